@@ -1,0 +1,33 @@
+# vellora_effect(<variant> <windows-paths 0|1> <back-end macro>)
+#
+# Builds the effect sources once for one code-path variant:
+#   vellora_effect_<variant>  static library of everything (unit tests link it)
+#   vellora_<variant>         the loadable module, exporting only the three entry points
+set(VELLORA_EFFECT_DIRS plugin params shape optics frost render parallel)
+
+function(vellora_effect variant windows_paths backend)
+  set(sources)
+  foreach(dir ${VELLORA_EFFECT_DIRS})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  # The exported C functions go into the module only, so both variants link into one test.
+  list(FILTER sources EXCLUDE REGEX "/plugin/exports\\.cpp$")
+
+  set(lib vellora_effect_${variant})
+  add_library(${lib} STATIC ${sources})
+  target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${lib} PUBLIC VELLORA_WINDOWS_PATHS=${windows_paths} ${backend})
+  target_compile_options(${lib} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+  target_link_libraries(${lib} PUBLIC vellora_hostapi Threads::Threads)
+
+  set(module vellora_${variant})
+  add_library(${module} MODULE ${PROJECT_SOURCE_DIR}/plugin/exports.cpp)
+  target_compile_options(${module} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+  target_link_libraries(${module} PRIVATE ${lib})
+  target_link_options(${module} PRIVATE
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/plugin/exports.map -Wl,--no-undefined)
+  set_target_properties(${module} PROPERTIES PREFIX "" OUTPUT_NAME "vellora_${variant}"
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/exports.map)
+endfunction()

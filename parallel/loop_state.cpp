@@ -1,0 +1,12 @@
+#include "parallel/loop_state.h"
+
+VELLORA_NAMESPACE_BEGIN
+
+std::atomic<uint32_t> &velloraBusyWorkers() {
+    static std::atomic<uint32_t> busy{0};
+    return busy;
+}
+
+thread_local bool velloraInsideWorker = false;
+
+VELLORA_NAMESPACE_END
