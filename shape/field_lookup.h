@@ -3,6 +3,7 @@
 // a layer without size. Everything that reads coverage or distance goes through here.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "shape/mask_field.h"
