@@ -1,0 +1,89 @@
+#include "optics/depth_falloff.h"
+
+#if VELLORA_WINDOWS_PATHS
+
+#include <cstddef>
+
+#include "optics/depth_falloff_taps.h"
+#include "optics/falloff_distance.h"
+#include "parallel/parallel_for.h"
+
+VELLORA_NAMESPACE_BEGIN
+
+namespace {
+
+// The kernel shades the solid box grown by 2 and the taps reach 2 further.
+constexpr long kBufferMargin = 4;
+constexpr long kBufferRowGrain = 32768;
+
+void fillBufferRow(const VelloraMaskField &field, double scale, bool mode, DepthFalloffBuffer &buffer,
+                   long row) {
+    double *out = buffer.values.data() + static_cast<size_t>(row) * static_cast<size_t>(buffer.columns);
+    const long y = buffer.top + row;
+    for (long i = 0; i < buffer.columns; ++i) {
+        out[i] = depthFalloffValue(falloffDistanceAt(field, buffer.left + i, y), scale, mode);
+    }
+}
+
+// Away from the buffer's edge every tap lies inside it.
+double interiorFalloff(const DepthFalloffBuffer &buffer, int x, int y) {
+    const ptrdiff_t stride = buffer.columns;
+    const double *centre = buffer.values.data() + (y - buffer.top) * stride + (x - buffer.left);
+    double sum = 0.0;
+    for (const DepthFalloffTap &tap : kDepthFalloffTaps) sum += centre[tap.dy * stride + tap.dx] * tap.weight;
+    return sum;
+}
+
+int clampTo(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Near the edge the taps repeat the buffer's border, as the direct form repeats the layer's.
+double edgeFalloff(const DepthFalloffBuffer &buffer, int x, int y) {
+    const int right = buffer.left + buffer.columns - 1;
+    const int bottom = buffer.top + buffer.rows - 1;
+    const ptrdiff_t stride = buffer.columns;
+    double sum = 0.0;
+    for (const DepthFalloffTap &tap : kDepthFalloffTaps) {
+        const int column = clampTo(x + tap.dx, buffer.left, right) - buffer.left;
+        const int row = clampTo(y + tap.dy, buffer.top, bottom) - buffer.top;
+        sum += buffer.values[row * stride + column] * tap.weight;
+    }
+    return sum;
+}
+
+}  // namespace
+
+void buildDepthFalloffBuffer(const VelloraMaskField &field, double scale, bool mode,
+                             DepthFalloffBuffer &buffer) {
+    const long left = field.minX - kBufferMargin > 0 ? field.minX - kBufferMargin : 0;
+    const long top = field.minY - kBufferMargin > 0 ? field.minY - kBufferMargin : 0;
+    const long lastColumn = field.frameWidth - 1;
+    const long lastRow = field.frameHeight - 1;
+    const long right = field.maxX + kBufferMargin < lastColumn ? field.maxX + kBufferMargin : lastColumn;
+    const long bottom = field.maxY + kBufferMargin < lastRow ? field.maxY + kBufferMargin : lastRow;
+    buffer.left = static_cast<int>(left);
+    buffer.top = static_cast<int>(top);
+    buffer.columns = right >= left ? static_cast<int>(right - left + 1) : 0;
+    buffer.rows = bottom >= top ? static_cast<int>(bottom - top + 1) : 0;
+    if (buffer.columns == 0 || buffer.rows == 0) {
+        buffer.columns = 0;
+        buffer.rows = 0;
+        buffer.values.clear();
+        return;
+    }
+    buffer.values.resize(static_cast<size_t>(buffer.columns) * static_cast<size_t>(buffer.rows));
+    velloraParallelFor(0, buffer.rows, buffer.columns, kBufferRowGrain,
+                       [&field, scale, mode, &buffer](long row) { fillBufferRow(field, scale, mode, buffer, row); });
+}
+
+double velloraDepthFalloffFromBuffer(const DepthFalloffBuffer &buffer, int x, int y) {
+    // A buffer over no pixels stands for a field without distances: everything is rim.
+    if (buffer.values.empty()) return 1.0;
+    const bool interior = x >= buffer.left + kDepthFalloffTapReach && y >= buffer.top + kDepthFalloffTapReach &&
+                          x < buffer.left + buffer.columns - kDepthFalloffTapReach &&
+                          y < buffer.top + buffer.rows - kDepthFalloffTapReach;
+    return interior ? interiorFalloff(buffer, x, y) : edgeFalloff(buffer, x, y);
+}
+
+VELLORA_NAMESPACE_END
+
+#endif
