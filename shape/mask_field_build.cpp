@@ -1,0 +1,97 @@
+// velloraBuildMaskFieldFromAlpha: one pass over the coverage, then the centroid, axes and extents of
+// the solid pixels, then the inside distance.
+#include "shape/mask_field_build.h"
+
+#include <cstddef>
+#include <limits>
+
+#include "shape/chamfer_distance.h"
+#include "shape/coverage_scan.h"
+#include "shape/principal_axes.h"
+#include "shape/rectangle_distance.h"
+#include "shape/solid_extents.h"
+
+VELLORA_NAMESPACE_BEGIN
+
+namespace {
+
+bool wellFormed(const std::vector<double> &coverage, long width, long height, const VelloraMaskField *out) {
+    if (!out || width < 1 || height < 1) return false;
+    const size_t w = static_cast<size_t>(width);
+    const size_t h = static_cast<size_t>(height);
+    if (w > std::numeric_limits<size_t>::max() / h) return false;
+    return coverage.size() == w * h;
+}
+
+double insideDistance(VelloraMaskField &field, const CoverageScan &scan) {
+#if VELLORA_WINDOWS_PATHS
+    if (isFilledRectangle(scan)) return fillRectangleDistance(field.distance, field.width, scan.inside);
+    return chamferDistance(field.distance, field.width, field.height, scan.inside);
+#else
+    (void)scan;
+    RasterBox whole;
+    whole.add(0, 0);
+    whole.add(field.width - 1, field.height - 1);
+    return chamferDistance(field.distance, field.width, field.height, whole);
+#endif
+}
+
+// Everything after the sizes and placement are stored in the field.
+bool deriveField(const std::vector<double> &coverage, VelloraMaskField &field, double far) {
+    const size_t n = coverage.size();
+    field.coverage.assign(n, 0.0);
+    field.distance.assign(n, 0.0);
+    field.maxDistance = 0;
+    field.segmentCount = 0;
+
+    const CoverageScan scan = scanCoverage(coverage, field, far);
+    if (scan.solid.empty() || scan.weightSum <= 0) return false;
+
+    field.minX = scan.solid.x0 + fieldOriginX(field);
+    field.minY = scan.solid.y0 + fieldOriginY(field);
+    field.maxX = scan.solid.x1 + fieldOriginX(field);
+    field.maxY = scan.solid.y1 + fieldOriginY(field);
+    field.centroidX = scan.xSum / scan.weightSum;
+    field.centroidY = scan.ySum / scan.weightSum;
+
+    const double theta = principalAngle(solidMoments(field, scan.solid));
+    setPrincipalAxes(field, theta);
+    measureExtents(field, scan.solid, theta, far);
+    field.maxDistance = insideDistance(field, scan);
+    return true;
+}
+
+}  // namespace
+
+#if VELLORA_WINDOWS_PATHS
+
+bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long width, long height,
+                                    VelloraMaskField *out, long originX, long originY, long frameWidth,
+                                    long frameHeight) {
+    if (frameWidth <= 0) frameWidth = width;
+    if (frameHeight <= 0) frameHeight = height;
+    const double far = static_cast<double>(frameWidth + frameHeight + 4);
+    if (!wellFormed(coverage, width, height, out)) return false;
+    out->frameWidth = frameWidth;
+    out->frameHeight = frameHeight;
+    out->width = width;
+    out->height = height;
+    out->originX = originX;
+    out->originY = originY;
+    return deriveField(coverage, *out, far);
+}
+
+#else
+
+bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long width, long height,
+                                    VelloraMaskField *out) {
+    const double far = static_cast<double>(width + height + 4);
+    if (!wellFormed(coverage, width, height, out)) return false;
+    out->width = width;
+    out->height = height;
+    return deriveField(coverage, *out, far);
+}
+
+#endif
+
+VELLORA_NAMESPACE_END
