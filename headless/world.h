@@ -1,0 +1,62 @@
+// An image the headless host owns and hands to the module as a PF_EffectWorld.
+//
+// Rows are padded beyond the width and the pixel memory is fenced by guard bands before and after
+// it; padding and bands hold a known byte pattern, so a write outside the pixels a module may touch
+// shows up in guardsIntact().
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "hostapi/effect_api.h"
+
+namespace headless {
+
+// Bytes per pixel of a world record: 8 for a deep (16-bit) world, else 4.
+std::size_t bytesPerPixel(const PF_EffectWorld &world);
+bool isDeep(const PF_EffectWorld &world);
+
+class World {
+public:
+    static constexpr std::size_t kGuardBytes = 64;
+    static constexpr A_long kDefaultRowPadPixels = 3;
+
+    // A world of width x height pixels, all channels zero. A world without area has no pixel memory
+    // (data is null), as the host hands out for an empty layer.
+    World(A_long width, A_long height, bool deep, A_long rowPadPixels = kDefaultRowPadPixels);
+    World(const World &) = delete;
+    World &operator=(const World &) = delete;
+
+    PF_EffectWorld &layer() { return layer_; }
+    const PF_EffectWorld &layer() const { return layer_; }
+    A_long width() const { return layer_.width; }
+    A_long height() const { return layer_.height; }
+    bool deep() const { return isDeep(layer_); }
+
+    // True when no byte of the row padding or of the bands around the pixels has changed.
+    bool guardsIntact() const;
+
+    // Sets every channel of every pixel from a deterministic pattern (seeded), for inputs whose
+    // copies must be recognisable.
+    void fillPattern(unsigned seed);
+    // Sets every pixel to one value; channel values are in the world's own scale.
+    void fill(A_u_short alpha, A_u_short red, A_u_short green, A_u_short blue);
+
+    PF_Pixel &pixel8(A_long x, A_long y);
+    PF_Pixel16 &pixel16(A_long x, A_long y);
+    const PF_Pixel &pixel8(A_long x, A_long y) const;
+    const PF_Pixel16 &pixel16(A_long x, A_long y) const;
+
+    // True when both worlds have the same size, depth and pixels (padding is ignored).
+    bool samePixels(const World &other) const;
+
+private:
+    unsigned char *pixelBytes(A_long x, A_long y) const;
+    static unsigned char guardByte(std::size_t offset);
+
+    std::vector<unsigned char> memory_;
+    std::size_t pixelRowBytes_ = 0;  // the bytes of one row that belong to pixels
+    PF_EffectWorld layer_{};
+};
+
+}  // namespace headless

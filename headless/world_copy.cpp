@@ -1,0 +1,44 @@
+#include "headless/world_copy.h"
+
+#include <cstring>
+
+#include "headless/world.h"
+
+namespace headless {
+
+bool rectInside(const PF_Rect &rect, const PF_EffectWorld &world) {
+    return rect.left >= 0 && rect.top >= 0 && rect.left <= rect.right && rect.top <= rect.bottom &&
+           rect.right <= world.width && rect.bottom <= world.height;
+}
+
+namespace {
+
+PF_Rect wholeWorld(const PF_EffectWorld &world) { return PF_Rect{0, 0, world.width, world.height}; }
+
+unsigned char *rowStart(const PF_EffectWorld &world, A_long x, A_long y) {
+    return static_cast<unsigned char *>(world.data) + static_cast<long long>(y) * world.rowbytes +
+           static_cast<long long>(x) * static_cast<long long>(bytesPerPixel(world));
+}
+
+}  // namespace
+
+PF_Err copyWorldPixels(const PF_EffectWorld &src, PF_EffectWorld &dst, const PF_Rect *src_rect,
+                       const PF_Rect *dst_rect) {
+    const PF_Rect from = src_rect ? *src_rect : wholeWorld(src);
+    const PF_Rect to = dst_rect ? *dst_rect : wholeWorld(dst);
+    if (isDeep(src) != isDeep(dst)) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!rectInside(from, src) || !rectInside(to, dst)) return PF_Err_BAD_CALLBACK_PARAM;
+    const A_long width = from.right - from.left;
+    const A_long height = from.bottom - from.top;
+    if (width != to.right - to.left || height != to.bottom - to.top) return PF_Err_BAD_CALLBACK_PARAM;
+    if (width == 0 || height == 0) return PF_Err_NONE;
+    if (src.data == nullptr || dst.data == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel(src);
+    for (A_long row = 0; row < height; ++row) {
+        // memmove: a module may copy a world onto itself.
+        std::memmove(rowStart(dst, to.left, to.top + row), rowStart(src, from.left, from.top + row), rowBytes);
+    }
+    return PF_Err_NONE;
+}
+
+}  // namespace headless
