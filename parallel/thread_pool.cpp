@@ -36,6 +36,9 @@ public:
 
     void run(size_t tasks, void *context, void (*work)(void *, size_t)) {
         PoolBatch batch{context, work, 0};
+        // Counted apart from batch.remaining: once the lock is released, workers may already be
+        // finishing tasks and lowering that count.
+        size_t handedOut = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             startThreads();
@@ -45,11 +48,11 @@ public:
                 if (threads_.empty() || queued_ == kQueueCapacity) break;
                 queue_[(head_ + queued_) % kQueueCapacity] = PoolItem{&batch, t};
                 ++queued_;
-                ++batch.remaining;
+                ++handedOut;
             }
+            batch.remaining = handedOut;
         }
         wake_.notify_all();
-        const size_t handedOut = batch.remaining;
         work(context, 0);
         for (size_t t = handedOut + 1; t < tasks; ++t) work(context, t);
         std::unique_lock<std::mutex> lock(mutex_);
