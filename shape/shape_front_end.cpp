@@ -1,0 +1,174 @@
+#include "shape/shape_front_end.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "params/control_table.h"
+#include "shape/mask_field_build.h"
+#include "shape/shape_host_resources.h"
+
+#if VELLORA_WINDOWS_PATHS
+#include "shape/path_pixel_bounds.h"
+#else
+#include "shape/coverage_raster.h"
+#endif
+
+VELLORA_NAMESPACE_BEGIN
+
+namespace {
+
+// What one fetch works with; lives on the fetch's stack.
+struct ShapeScan {
+    PF_InData *in_data;
+    const AEGP_SuiteHandler &suites;
+    const PF_LayerDef &output;
+    bool deep;
+    PF_Rect rect;  // where the matte is filled and scan-converted
+};
+
+PF_Err fillOpaqueWhite(const ShapeScan &scan, PF_EffectWorld &world) {
+    const PF_FillMatteSuite2 *fill = scan.suites.FillMatteSuite2();
+#if VELLORA_WINDOWS_PATHS
+    const PF_Rect *rect = &scan.rect;
+#else
+    const PF_Rect *rect = nullptr;  // the whole world
+#endif
+    if (scan.deep) {
+        const PF_Pixel16 white = {PF_MAX_CHAN16, PF_MAX_CHAN16, PF_MAX_CHAN16, PF_MAX_CHAN16};
+        return fill->fill16(scan.in_data->effect_ref, &white, rect, &world);
+    }
+    const PF_Pixel white = {PF_MAX_CHAN8, PF_MAX_CHAN8, PF_MAX_CHAN8, PF_MAX_CHAN8};
+    return fill->fill(scan.in_data->effect_ref, &white, rect, &world);
+}
+
+bool buildFromMatte(const ShapeScan &scan, const PF_EffectWorld &matte, VelloraMaskField &field) {
+    const long width = scan.output.width;
+    const long height = scan.output.height;
+#if VELLORA_WINDOWS_PATHS
+    return scan.deep ? velloraBuildMaskFieldFromMatte<PF_Pixel16>(matte, width, height, &field, scan.rect)
+                     : velloraBuildMaskFieldFromMatte<PF_Pixel>(matte, width, height, &field, scan.rect);
+#else
+    const std::vector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
+                                                 : matteCoverageRaster<PF_Pixel>(matte, width, height);
+    return velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
+#endif
+}
+
+// The host scan-converts the outline into the matte's alpha; the field is built from it when the
+// host managed. The mask suite goes back before the matte does.
+PF_Err maskAndBuild(const ShapeScan &scan, PF_PathOutlinePtr outline, ScratchWorld &matte,
+                    VelloraMaskField &field, bool &built) {
+    MaskSuiteLease lease(*scan.in_data->pica_basicP);
+    const AEGP_MaskSuite1 *mask = lease.acquire();
+    if (mask == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+#if VELLORA_WINDOWS_PATHS
+    PF_Rect box = scan.rect;
+#else
+    PF_Rect box = {0, 0, scan.output.width, scan.output.height};
+#endif
+    const PF_Err err = mask->MaskWorldWithPath(scan.in_data->effect_ref, outline, 0.0, 0.0, false, 1.0,
+                                               scan.in_data->quality, &matte.world(), &box);
+    if (err != PF_Err_NONE) return err;
+    if (matte.hasPixels()) built = buildFromMatte(scan, matte.world(), field);
+    return PF_Err_NONE;
+}
+
+PF_Err keepFirst(PF_Err result, PF_Err next) { return result != PF_Err_NONE ? result : next; }
+
+// From a checked-out outline to a field: scratch matte, fill, scan conversion, build; then the
+// matte is disposed and the outline checked in, the first failing code being the result.
+PF_Err scanConvert(const ShapeScan &scan, CheckedOutPath &path, VelloraMaskField &field, bool &built) {
+    PF_Err result = PF_Err_NONE;
+    {
+        ScratchWorld matte(*scan.in_data);
+        result = matte.create(scan.output.width, scan.output.height, scan.deep);
+        if (result == PF_Err_NONE && matte.hasPixels()) result = fillOpaqueWhite(scan, matte.world());
+        if (result == PF_Err_NONE) result = maskAndBuild(scan, path.outline(), matte, field, built);
+        result = keepFirst(result, matte.dispose());
+    }
+    return keepFirst(result, path.checkIn());
+}
+
+A_long segmentCountOf(const ShapeScan &scan, PF_PathOutlinePtr outline) {
+    A_long count = 0;
+    const PF_Err err = scan.suites.PathDataSuite1()->PF_PathNumSegments(scan.in_data->effect_ref, outline, &count);
+    return err == PF_Err_NONE ? count : 0;
+}
+
+#if VELLORA_WINDOWS_PATHS
+struct CacheFiling {
+    MaskFieldCacheKey key;
+    bool keyValid = false;
+};
+#endif
+
+// Everything that needs the suite handler; the handler is destroyed, releasing its suites, when
+// this returns.
+#if VELLORA_WINDOWS_PATHS
+PF_Err fetchShape(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &output,
+                  VelloraMaskField &field, ShapeMaskField &shape, CacheFiling &filing) {
+#else
+PF_Err fetchShape(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &output,
+                  VelloraMaskField &field, ShapeMaskField &shape) {
+#endif
+    AEGP_SuiteHandler suites(in_data->pica_basicP);
+    const PF_PathID id = params[kParamGlassShapePath]->u.path_d.path_id;
+    if (id == 0) return PF_Err_NONE;
+
+    CheckedOutPath path(*suites.PathQuerySuite1(), in_data->effect_ref, id);
+    if (!path.checkOut(in_data->current_time, in_data->time_step, in_data->time_scale)) return PF_Err_NONE;
+
+    const bool deep = (output.world_flags & PF_WorldFlag_DEEP) != 0;
+    ShapeScan scan{in_data, suites, output, deep, PF_Rect{0, 0, output.width, output.height}};
+    const A_long segmentCount = segmentCountOf(scan, path.outline());
+
+#if VELLORA_WINDOWS_PATHS
+    const PF_PathDataSuite1 &pathData = *suites.PathDataSuite1();
+    filing.keyValid = maskFieldCacheKey(in_data, pathData, path.outline(), segmentCount, output, filing.key);
+    if (filing.keyValid) {
+        if (SharedMaskField cached = maskFieldCacheFind(filing.key)) {
+            shape.field = std::move(cached);
+            shape.usable = true;
+            filing.keyValid = false;  // nothing new to file
+            return path.checkIn();
+        }
+    }
+    pathPixelBounds(in_data, pathData, path.outline(), segmentCount, output, scan.rect);
+#endif
+
+    bool built = false;
+    const PF_Err result = scanConvert(scan, path, field, built);
+    if (built) {
+        field.segmentCount = segmentCount;
+        shape.usable = true;
+    }
+    return result;
+}
+
+}  // namespace
+
+ShapeMaskField acquireShapeMaskField(PF_InData *in_data, PF_ParamDef *params[], PF_LayerDef *output) {
+    ShapeMaskField shape;
+#if VELLORA_WINDOWS_PATHS
+    const std::shared_ptr<VelloraMaskField> fresh = std::make_shared<VelloraMaskField>();
+    CacheFiling filing;
+    shape.err = fetchShape(in_data, params, *output, *fresh, shape, filing);
+    if (shape.err == PF_Err_NONE && shape.usable && !shape.field) {
+        shape.field = fresh;
+        if (filing.keyValid) maskFieldCacheStore(std::move(filing.key), fresh);
+    }
+#else
+    shape.err = fetchShape(in_data, params, *output, shape.field, shape);
+#endif
+    // A failed fetch has no outline to draw, whatever it got as far as.
+    if (shape.err != PF_Err_NONE) {
+        shape.usable = false;
+#if VELLORA_WINDOWS_PATHS
+        shape.field.reset();
+#endif
+    }
+    return shape;
+}
+
+VELLORA_NAMESPACE_END
