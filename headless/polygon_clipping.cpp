@@ -1,0 +1,47 @@
+#include "headless/polygon_clipping.h"
+
+namespace headless {
+
+namespace {
+
+// (1 - t) a + t b: never overflows for finite a and b.
+double blend(double a, double b, double t) { return (1.0 - t) * a + t * b; }
+
+// Where a->b crosses the line coordinate == edge along one axis; the halves keep the difference
+// finite for any finite coordinates.
+double crossingParameter(double a, double b, double edge) {
+    return (edge * 0.5 - a * 0.5) / (b * 0.5 - a * 0.5);
+}
+
+// One pass of Sutherland-Hodgman against the half-plane that keeps points with
+// sign * (coordinate - edge) <= 0 on the given axis.
+OutlinePolygon clipAgainst(const OutlinePolygon &in, bool alongX, double edge, double sign) {
+    OutlinePolygon out;
+    if (in.empty()) return out;
+    out.reserve(in.size() + 4);
+    auto coordinate = [alongX](const OutlinePoint &p) { return alongX ? p.x : p.y; };
+    auto inside = [&](const OutlinePoint &p) { return sign * (coordinate(p) - edge) <= 0.0; };
+    auto crossing = [&](const OutlinePoint &a, const OutlinePoint &b) {
+        const double t = crossingParameter(coordinate(a), coordinate(b), edge);
+        return alongX ? OutlinePoint{edge, blend(a.y, b.y, t)} : OutlinePoint{blend(a.x, b.x, t), edge};
+    };
+    OutlinePoint previous = in.back();
+    for (const OutlinePoint &current : in) {
+        const bool currentIn = inside(current), previousIn = inside(previous);
+        if (currentIn != previousIn) out.push_back(crossing(previous, current));
+        if (currentIn) out.push_back(current);
+        previous = current;
+    }
+    return out;
+}
+
+}  // namespace
+
+OutlinePolygon clipPolygonToRegion(const OutlinePolygon &polygon, const OutlineRegion &region) {
+    OutlinePolygon clipped = clipAgainst(polygon, true, region.left, -1.0);
+    clipped = clipAgainst(clipped, true, region.right, 1.0);
+    clipped = clipAgainst(clipped, false, region.top, -1.0);
+    return clipAgainst(clipped, false, region.bottom, 1.0);
+}
+
+}  // namespace headless
