@@ -1,0 +1,98 @@
+#include "frost/box_blur.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "frost/box_blur_line.h"
+#include "frost/box_blur_tile.h"
+#include "frost/floor_division.h"
+#include "parallel/parallel_for.h"
+
+VELLORA_NAMESPACE_BEGIN
+
+namespace {
+
+constexpr long kMinRadius = 1;
+constexpr long kMaxRadius = 200;
+
+// 8-bit windows up to 2 x 128 + 1 pixels sum to at most 257 x 255 = 65535.
+constexpr long kMaxNarrowRadius = 128;
+
+#if VELLORA_WINDOWS_PATHS
+constexpr long kBlurGrain = 32768;
+#else
+constexpr long kBlurGrain = 131072;
+#endif
+
+template <typename Pixel>
+bool holdsImage(const std::vector<Pixel> *image, long width, long height) {
+    if (image == nullptr || width < 1 || height < 1) return false;
+    const std::size_t size = image->size();
+    return size % static_cast<std::size_t>(width) == 0 &&
+           size / static_cast<std::size_t>(width) == static_cast<std::size_t>(height);
+}
+
+long clampRadius(long radius) { return radius < kMinRadius ? kMinRadius : (radius > kMaxRadius ? kMaxRadius : radius); }
+
+template <typename Pixel, typename Channel, typename Sum, typename Division>
+void horizontalPass(const Pixel *in, Pixel *out, long width, long height, long radius, const Division &divide) {
+    velloraParallelFor(0, height, width, kBlurGrain, [&](long y) {
+        const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(y) * width;
+        boxBlurLine<Pixel, Channel, Sum>(in + offset, out + offset, width, 1, radius, divide);
+    });
+}
+
+template <typename Pixel, typename Channel, typename Sum, typename Division>
+void verticalPass(const Pixel *in, Pixel *out, long width, long height, long radius, const Division &divide) {
+#if VELLORA_WINDOWS_PATHS
+    velloraParallelFor(0, boxBlurTileCount(width), kBoxBlurTileColumns * height, kBlurGrain, [&](long tile) {
+        boxBlurColumnTile<Pixel, Channel, Sum>(in, out, width, height, tile, radius, divide);
+    });
+#else
+    velloraParallelFor(0, width, height, kBlurGrain, [&](long x) {
+        boxBlurLine<Pixel, Channel, Sum>(in + x, out + x, height, width, radius, divide);
+    });
+#endif
+}
+
+template <typename Pixel, typename Channel, typename Sum, typename Division>
+void blurPasses(std::vector<Pixel> &image, long width, long height, long radius, long passes,
+                const Division &divide) {
+    std::vector<Pixel> scratch(image.size(), Pixel{});
+    for (long pass = 0; pass < passes; ++pass) {
+        horizontalPass<Pixel, Channel, Sum>(image.data(), scratch.data(), width, height, radius, divide);
+        verticalPass<Pixel, Channel, Sum>(scratch.data(), image.data(), width, height, radius, divide);
+    }
+}
+
+}  // namespace
+
+// The macOS paths hold the sums in the caller's Sum. The Windows paths keep the same call but hold
+// them in the narrowest type their bound allows (16-bit lanes carry twice as many channels per
+// vector as 32-bit ones): unsigned 16 bits for 8-bit pixels up to radius 128, else 32 bits, since
+// (2 x 200 + 1) x 32768 is far below 2^31.
+template <typename Pixel, typename Channel, typename Sum>
+void velloraFrostBoxBlur(std::vector<Pixel> *image, long width, long height, long radius, long passes) {
+    if (!holdsImage(image, width, height)) return;
+    const long r = clampRadius(radius);
+    const long window = 2 * r + 1;
+#if VELLORA_WINDOWS_PATHS
+    if constexpr (sizeof(Channel) == 1) {
+        if (r <= kMaxNarrowRadius) {
+            blurPasses<Pixel, Channel, uint16_t>(*image, width, height, r, passes, ReciprocalDivision16(window));
+            return;
+        }
+    }
+    blurPasses<Pixel, Channel, int32_t>(*image, width, height, r, passes, ReciprocalDivision32(window));
+#else
+    blurPasses<Pixel, Channel, Sum>(*image, width, height, r, passes, ExactWindowDivision<Sum>(window));
+#endif
+}
+
+template void velloraFrostBoxBlur<PF_Pixel, unsigned char, long long>(std::vector<PF_Pixel> *, long, long, long,
+                                                                      long);
+template void velloraFrostBoxBlur<PF_Pixel16, unsigned short, long long>(std::vector<PF_Pixel16> *, long, long,
+                                                                         long, long);
+
+VELLORA_NAMESPACE_END
