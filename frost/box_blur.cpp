@@ -33,10 +33,13 @@ bool holdsImage(const std::vector<Pixel> *image, long width, long height) {
            size / static_cast<std::size_t>(width) == static_cast<std::size_t>(height);
 }
 
-long clampRadius(long radius) { return radius < kMinRadius ? kMinRadius : (radius > kMaxRadius ? kMaxRadius : radius); }
+long clampRadius(long radius) {
+    return radius < kMinRadius ? kMinRadius : (radius > kMaxRadius ? kMaxRadius : radius);
+}
 
 template <typename Pixel, typename Channel, typename Sum, typename Division>
-void horizontalPass(const Pixel *in, Pixel *out, long width, long height, long radius, const Division &divide) {
+void horizontalPass(const Pixel *in, Pixel *out, long width, long height, long radius,
+                    const Division &divide) {
     velloraParallelFor(0, height, width, kBlurGrain, [&](long y) {
         const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(y) * width;
         boxBlurLine<Pixel, Channel, Sum>(in + offset, out + offset, width, 1, radius, divide);
@@ -80,7 +83,8 @@ void velloraFrostBoxBlur(std::vector<Pixel> *image, long width, long height, lon
 #if VELLORA_WINDOWS_PATHS
     if constexpr (sizeof(Channel) == 1) {
         if (r <= kMaxNarrowRadius) {
-            blurPasses<Pixel, Channel, uint16_t>(*image, width, height, r, passes, ReciprocalDivision16(window));
+            blurPasses<Pixel, Channel, uint16_t>(*image, width, height, r, passes,
+                                                 ReciprocalDivision16(window));
             return;
         }
     }
@@ -90,9 +94,9 @@ void velloraFrostBoxBlur(std::vector<Pixel> *image, long width, long height, lon
 #endif
 }
 
-template void velloraFrostBoxBlur<PF_Pixel, unsigned char, long long>(std::vector<PF_Pixel> *, long, long, long,
-                                                                      long);
-template void velloraFrostBoxBlur<PF_Pixel16, unsigned short, long long>(std::vector<PF_Pixel16> *, long, long,
-                                                                         long, long);
+template void velloraFrostBoxBlur<PF_Pixel, unsigned char, long long>(std::vector<PF_Pixel> *, long, long,
+                                                                      long, long);
+template void velloraFrostBoxBlur<PF_Pixel16, unsigned short, long long>(std::vector<PF_Pixel16> *, long,
+                                                                         long, long, long);
 
 VELLORA_NAMESPACE_END

@@ -13,9 +13,7 @@ VELLORA_NAMESPACE_BEGIN
 
 constexpr long kBoxBlurTileColumns = 64;
 
-inline long boxBlurTileCount(long width) {
-    return (width + kBoxBlurTileColumns - 1) / kBoxBlurTileColumns;
-}
+inline long boxBlurTileCount(long width) { return (width + kBoxBlurTileColumns - 1) / kBoxBlurTileColumns; }
 
 template <typename Pixel, typename Channel, typename Sum, typename Division>
 void boxBlurColumnTile(const Pixel *in, Pixel *out, long width, long height, long tile, long radius,

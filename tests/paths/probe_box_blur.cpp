@@ -10,8 +10,8 @@ namespace vellora::VELLORA_PATHS_NS {
 namespace {
 
 template <typename Pixel, typename Channel>
-std::vector<uint16_t> blurChannels(const std::vector<uint16_t> &channels, long width, long height, long radius,
-                                   long passes) {
+std::vector<uint16_t> blurChannels(const std::vector<uint16_t> &channels, long width, long height,
+                                   long radius, long passes) {
     std::vector<Pixel> image(channels.size() / 4);
     for (std::size_t i = 0; i < image.size(); ++i) {
         image[i].alpha = static_cast<Channel>(channels[4 * i]);
@@ -28,13 +28,13 @@ std::vector<uint16_t> blurChannels(const std::vector<uint16_t> &channels, long w
 
 }  // namespace
 
-std::vector<uint16_t> probeBoxBlur8(const std::vector<uint16_t> &channels, long width, long height, long radius,
-                                    long passes) {
+std::vector<uint16_t> probeBoxBlur8(const std::vector<uint16_t> &channels, long width, long height,
+                                    long radius, long passes) {
     return blurChannels<PF_Pixel, unsigned char>(channels, width, height, radius, passes);
 }
 
-std::vector<uint16_t> probeBoxBlur16(const std::vector<uint16_t> &channels, long width, long height, long radius,
-                                     long passes) {
+std::vector<uint16_t> probeBoxBlur16(const std::vector<uint16_t> &channels, long width, long height,
+                                     long radius, long passes) {
     return blurChannels<PF_Pixel16, unsigned short>(channels, width, height, radius, passes);
 }
 

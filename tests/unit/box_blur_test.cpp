@@ -24,8 +24,8 @@ struct ChannelOf<PF_Pixel16> {
 
 template <typename Pixel>
 std::vector<Pixel> blurred(std::vector<Pixel> image, long width, long height, long radius, long passes = 3) {
-    vellora::velloraFrostBoxBlur<Pixel, typename ChannelOf<Pixel>::type, long long>(&image, width, height, radius,
-                                                                                    passes);
+    vellora::velloraFrostBoxBlur<Pixel, typename ChannelOf<Pixel>::type, long long>(&image, width, height,
+                                                                                    radius, passes);
     return image;
 }
 
@@ -48,7 +48,8 @@ TEST(BoxBlur, KnownResultsOfThreePasses) {
                            greys<PF_Pixel>({37, 56, 65, 56, 37})));
     EXPECT_TRUE(samePixels(blurred(greys<PF_Pixel>({0, 0, 0, 0, 255, 0, 0, 0, 0}), 3, 3, 1),
                            std::vector<PF_Pixel>(9, grey<PF_Pixel>(28))));
-    EXPECT_TRUE(samePixels(blurred(greys<PF_Pixel16>({32768, 0}), 2, 1, 1), greys<PF_Pixel16>({16990, 15776})));
+    EXPECT_TRUE(
+        samePixels(blurred(greys<PF_Pixel16>({32768, 0}), 2, 1, 1), greys<PF_Pixel16>({16990, 15776})));
     // The same numbers down a column exercise the vertical pass alone.
     EXPECT_TRUE(samePixels(blurred(greys<PF_Pixel>({0, 0, 255, 0, 0}), 1, 5, 1),
                            greys<PF_Pixel>({37, 56, 65, 56, 37})));
@@ -102,7 +103,8 @@ TEST(BoxBlur, RadiusIsClampedToOneThroughTwoHundred) {
     EXPECT_TRUE(samePixels(atOne, reference::boxBlur(image, width, height, 1, 3)));
     EXPECT_TRUE(samePixels(atMax, reference::boxBlur(image, width, height, 200, 3)));
     EXPECT_FALSE(samePixels(atOne, atMax));
-    for (long radius : {0L, -1L, -1000L}) EXPECT_TRUE(samePixels(blurred(image, width, height, radius), atOne));
+    for (long radius : {0L, -1L, -1000L})
+        EXPECT_TRUE(samePixels(blurred(image, width, height, radius), atOne));
     for (long radius : {201L, 500L}) EXPECT_TRUE(samePixels(blurred(image, width, height, radius), atMax));
 
     const std::vector<PF_Pixel16> deep = randomImage<PF_Pixel16>(width, height, 8);
@@ -130,7 +132,8 @@ TEST(BoxBlur, InconsistentSizesLeaveTheImageAlone) {
     struct Case {
         long width, height;
     };
-    for (const Case c : {Case{5, 1}, Case{7, 1}, Case{2, 2}, Case{0, 6}, Case{6, 0}, Case{-6, -1}, Case{-2, -3}}) {
+    for (const Case c :
+         {Case{5, 1}, Case{7, 1}, Case{2, 2}, Case{0, 6}, Case{6, 0}, Case{-6, -1}, Case{-2, -3}}) {
         EXPECT_TRUE(samePixels(blurred(image, c.width, c.height, 1), image)) << c.width << " x " << c.height;
     }
     std::vector<PF_Pixel16> empty;

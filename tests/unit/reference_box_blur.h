@@ -67,7 +67,8 @@ std::vector<Pixel> randomImage(long width, long height, unsigned seed) {
 
 template <typename Pixel>
 bool samePixels(const std::vector<Pixel> &a, const std::vector<Pixel> &b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Pixel &p, const Pixel &q) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Pixel &p, const Pixel &q) {
                return p.alpha == q.alpha && p.red == q.red && p.green == q.green && p.blue == q.blue;
            });
 }
