@@ -37,6 +37,9 @@ public:
     SuiteRegistry &suites() { return suites_; }
     FaultInjector &faults() { return faults_; }
     WorldTracker &worlds() { return worlds_; }
+    // What the module finds in in_data->pica_basicP and in_data->utils.
+    SPBasicSuite *basicSuite() const { return basicSuite_.suite(); }
+    PF_UtilCallbacks *utils() { return &utils_; }
 
     // Sends one command with no params[] and no output world. out is passed as it is: the host
     // itself writes nothing into it.
