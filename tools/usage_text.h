@@ -1,0 +1,10 @@
+// The help text of vellora-render.
+#pragma once
+
+#include <string>
+
+namespace vellora_render {
+
+std::string usageText(const std::string &defaultModule);
+
+}  // namespace vellora_render
