@@ -1,0 +1,151 @@
+// The inside distance against a brute-force chamfer distance on random shapes, and (Windows code
+// paths) the closed-form rectangle fill against the two-pass transform.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "shape/chamfer_distance.h"
+#include "shape/mask_field_build.h"
+#include "shape/rectangle_distance.h"
+
+using namespace vellora;
+
+namespace {
+
+struct Shape {
+    long width;
+    long height;
+    std::vector<double> c;
+    bool inside(long x, long y) const { return c[static_cast<size_t>(y * width + x)] > 0.001; }
+};
+
+// Shortest 8-connected path with steps 1 and sqrt 2 from (x, y) to an outside pixel, the ring just
+// beyond the raster included.
+double bruteForceChamfer(const Shape &s, long x, long y) {
+    double best = INFINITY;
+    for (long oy = -1; oy <= s.height; ++oy)
+        for (long ox = -1; ox <= s.width; ++ox) {
+            const bool beyond = ox < 0 || oy < 0 || ox >= s.width || oy >= s.height;
+            if (!beyond && s.inside(ox, oy)) continue;
+            const long ax = std::labs(ox - x), ay = std::labs(oy - y);
+            const long diagonal = std::min(ax, ay), straight = std::max(ax, ay) - diagonal;
+            best = std::min(best, straight + diagonal * std::sqrt(2.0));
+        }
+    return best;
+}
+
+Shape randomShape(std::mt19937 &rng) {
+    std::uniform_int_distribution<long> size(1, 24);
+    Shape s{size(rng), size(rng), {}};
+    s.c.assign(static_cast<size_t>(s.width * s.height), 0.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int discs = 1 + static_cast<int>(unit(rng) * 4);
+    for (int k = 0; k < discs; ++k) {
+        const double cx = unit(rng) * s.width, cy = unit(rng) * s.height, r = 0.5 + unit(rng) * 9;
+        const bool hole = k > 0 && unit(rng) < 0.3;
+        for (long y = 0; y < s.height; ++y)
+            for (long x = 0; x < s.width; ++x) {
+                const double d = std::hypot(x - cx, y - cy);
+                double &c = s.c[static_cast<size_t>(y * s.width + x)];
+                if (d > r + 0.5) continue;
+                const double edge = std::min(1.0, r + 0.5 - d);  // a soft rim, down to faint values
+                c = hole ? std::min(c, 1.0 - edge) : std::max(c, edge);
+            }
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(MaskFieldDistance, MatchesBruteForceChamferOnRandomShapes) {
+    std::mt19937 rng(20240611);
+    int built = 0;
+    for (int n = 0; n < 400; ++n) {
+        const Shape s = randomShape(rng);
+        VelloraMaskField f;
+        if (!velloraBuildMaskFieldFromAlpha(s.c, s.width, s.height, &f)) continue;
+        ++built;
+        double largest = 0;
+        for (long y = 0; y < s.height; ++y)
+            for (long x = 0; x < s.width; ++x) {
+                const double d = f.distance[static_cast<size_t>(y * s.width + x)];
+                if (!s.inside(x, y)) {
+                    ASSERT_EQ(d, 0.0) << "shape " << n << " at " << x << "," << y;
+                    continue;
+                }
+                ASSERT_NEAR(d, bruteForceChamfer(s, x, y), 1e-9) << "shape " << n << " at " << x << "," << y;
+                ASSERT_GE(d, 1.0);
+                largest = std::max(largest, d);
+            }
+        ASSERT_EQ(f.maxDistance, largest) << "shape " << n;
+    }
+    EXPECT_GT(built, 300);
+}
+
+TEST(MaskFieldDistance, VisitsOnlyTheGivenBox) {
+    // Pixels outside the box keep whatever they hold, even inside-looking values.
+    std::vector<double> d(5 * 4, 0.0);
+    d[0] = 99;  // (0, 0), outside the box
+    RasterBox box;
+    box.add(2, 1);
+    box.add(3, 2);
+    for (long y = 1; y <= 2; ++y)
+        for (long x = 2; x <= 3; ++x) d[static_cast<size_t>(y * 5 + x)] = 50;
+    EXPECT_EQ(chamferDistance(d, 5, 4, box), 1.0);
+    EXPECT_EQ(d[0], 99.0);
+    EXPECT_EQ(chamferDistance(d, 5, 4, RasterBox{}), 0.0);
+}
+
+#if VELLORA_WINDOWS_PATHS
+TEST(MaskFieldDistance, RectangleFillEqualsTheTwoPassTransform) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<long> size(1, 40);
+    for (int n = 0; n < 500; ++n) {
+        const long w = size(rng), h = size(rng);
+        std::uniform_int_distribution<long> xs(0, w - 1), ys(0, h - 1);
+        long x0 = xs(rng), x1 = xs(rng), y0 = ys(rng), y1 = ys(rng);
+        if (x1 < x0) std::swap(x0, x1);
+        if (y1 < y0) std::swap(y0, y1);
+        RasterBox box;
+        box.add(x0, y0);
+        box.add(x1, y1);
+        const double far = static_cast<double>(w + h + 4);
+        std::vector<double> twoPass(static_cast<size_t>(w * h), 0.0);
+        for (long y = y0; y <= y1; ++y)
+            for (long x = x0; x <= x1; ++x) twoPass[static_cast<size_t>(y * w + x)] = far;
+        std::vector<double> closed = twoPass;
+        const double twoPassMax = chamferDistance(twoPass, w, h, box);
+        const double closedMax = fillRectangleDistance(closed, w, box);
+        ASSERT_EQ(closed, twoPass) << w << "x" << h << " box " << x0 << "," << y0 << "-" << x1 << "," << y1;
+        ASSERT_EQ(closedMax, twoPassMax);
+    }
+}
+
+TEST(MaskFieldDistance, RectangleFillSpreadOverRowsEqualsTheTwoPassTransform) {
+    // Large enough (width x rows over 32768) for the row loop to hand rows to other threads.
+    const long w = 700, h = 420;
+    RasterBox box;
+    box.add(3, 1);
+    box.add(w - 1, h - 5);
+    std::vector<double> twoPass(static_cast<size_t>(w * h), 0.0);
+    for (long y = box.y0; y <= box.y1; ++y)
+        for (long x = box.x0; x <= box.x1; ++x) twoPass[static_cast<size_t>(y * w + x)] = 5000;
+    std::vector<double> closed = twoPass;
+    EXPECT_EQ(fillRectangleDistance(closed, w, box), chamferDistance(twoPass, w, h, box));
+    EXPECT_EQ(closed, twoPass);
+}
+
+TEST(MaskFieldDistance, OnlyACompletelyFilledBoxIsARectangle) {
+    CoverageScan scan;
+    EXPECT_FALSE(isFilledRectangle(scan));
+    scan.inside.add(2, 3);
+    scan.inside.add(5, 4);
+    scan.insideCount = 8;
+    EXPECT_TRUE(isFilledRectangle(scan));
+    scan.insideCount = 7;
+    EXPECT_FALSE(isFilledRectangle(scan));
+}
+#endif
