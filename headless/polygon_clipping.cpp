@@ -1,11 +1,17 @@
 #include "headless/polygon_clipping.h"
 
+#include <cmath>
+
 namespace headless {
 
 namespace {
 
-// (1 - t) a + t b: never overflows for finite a and b.
-double blend(double a, double b, double t) { return (1.0 - t) * a + t * b; }
+// a + (b - a) t, which keeps a side parallel to the clipping line exactly where it was; when b - a
+// overflows, (1 - t) a + t b, which cannot.
+double blend(double a, double b, double t) {
+    const double d = b - a;
+    return std::isfinite(d) ? a + d * t : (1.0 - t) * a + t * b;
+}
 
 // Where a->b crosses the line coordinate == edge along one axis; the halves keep the difference
 // finite for any finite coordinates.

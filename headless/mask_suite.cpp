@@ -1,0 +1,30 @@
+#include "headless/mask_suite.h"
+
+#include "headless/path_suites.h"
+#include "headless/scan_conversion.h"
+
+namespace headless {
+
+namespace {
+
+PF_Err maskWorldWithPath(PF_ProgPtr ref, PF_PathOutlinePtr mask, PF_FpLong featherX, PF_FpLong featherY,
+                         PF_Boolean invert, PF_FpLong opacity, PF_Quality quality, PF_EffectWorld *worldP,
+                         PF_Rect *box) {
+    return hostCall(ref, "MaskWorldWithPath", [&](HostCall &call) -> PF_Err {
+        const _PF_PathOutline *outline = liveOutline(call, mask);
+        if (!outline) return PF_Err_BAD_CALLBACK_PARAM;
+        MaskDrawing how;
+        how.invert = invert != 0;
+        how.opacity = opacity;
+        how.quality = quality;
+        return maskWorldWithOutline(outline->outline, featherX, featherY, how, worldP, box);
+    });
+}
+
+const AEGP_MaskSuite1 kMaskSuite = {maskWorldWithPath};
+
+}  // namespace
+
+const AEGP_MaskSuite1 &maskSuite() { return kMaskSuite; }
+
+}  // namespace headless

@@ -1,0 +1,79 @@
+#include "headless/path_suites.h"
+
+#include "headless/render_request.h"
+
+namespace headless {
+
+namespace {
+
+const LayerMasks *requestMasks(const HostCall &call) {
+    return call.request() ? call.request()->masks.get() : nullptr;
+}
+
+// Path id 0 is "no mask": no outline and no error. An id naming no mask of the layer is an error.
+PF_Err checkoutPath(PF_ProgPtr ref, PF_PathID id, A_long whatTime, A_long, A_u_long timeScale,
+                    PF_PathOutlinePtr *pathP) {
+    if (pathP) *pathP = nullptr;
+    return hostCall(ref, "PF_CheckoutPath", [&](HostCall &call) -> PF_Err {
+        if (!pathP) return PF_Err_BAD_CALLBACK_PARAM;
+        if (id == 0) return PF_Err_NONE;
+        const LayerMasks *masks = requestMasks(call);
+        const LayerMask *mask = masks ? masks->find(id) : nullptr;
+        if (!mask) return PF_Err_BAD_CALLBACK_PARAM;
+        if (mask->quirks.checkoutYieldsNull) return PF_Err_NONE;
+        *pathP = masks->checkOut(*mask, whatTime, timeScale);
+        return PF_Err_NONE;
+    });
+}
+
+PF_Err checkinPath(PF_ProgPtr ref, PF_PathID, PF_Boolean, PF_PathOutlinePtr path) {
+    return hostCall(ref, "PF_CheckinPath", [&](HostCall &call) -> PF_Err {
+        const LayerMasks *masks = requestMasks(call);
+        if (!masks || !masks->checkIn(path)) return PF_Err_BAD_CALLBACK_PARAM;
+        return PF_Err_NONE;
+    });
+}
+
+PF_Err pathIsOpen(PF_ProgPtr ref, PF_PathOutlinePtr path, PF_Boolean *openPB) {
+    return hostCall(ref, "PF_PathIsOpen", [&](HostCall &call) -> PF_Err {
+        const _PF_PathOutline *outline = liveOutline(call, path);
+        if (!outline || !openPB) return PF_Err_BAD_CALLBACK_PARAM;
+        *openPB = outline->outline.open ? 1 : 0;
+        return PF_Err_NONE;
+    });
+}
+
+PF_Err pathNumSegments(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long *numSegmentsPL) {
+    return hostCall(ref, "PF_PathNumSegments", [&](HostCall &call) -> PF_Err {
+        const _PF_PathOutline *outline = liveOutline(call, path);
+        if (!outline || !numSegmentsPL) return PF_Err_BAD_CALLBACK_PARAM;
+        *numSegmentsPL = static_cast<A_long>(outlineSegmentCount(outline->outline));
+        return PF_Err_NONE;
+    });
+}
+
+PF_Err pathVertexInfo(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long which, PF_PathVertex *vertexP) {
+    return hostCall(ref, "PF_PathVertexInfo", [&](HostCall &call) -> PF_Err {
+        const _PF_PathOutline *outline = liveOutline(call, path);
+        if (!outline || !vertexP) return PF_Err_BAD_CALLBACK_PARAM;
+        if (which == outline->quirks.undeliverableVertex) return outline->quirks.undeliverableCode;
+        if (!outlineVertexAt(outline->outline, which, vertexP)) return PF_Err_INVALID_INDEX;
+        return PF_Err_NONE;
+    });
+}
+
+const PF_PathQuerySuite1 kPathQuerySuite = {checkoutPath, checkinPath};
+const PF_PathDataSuite1 kPathDataSuite = {pathIsOpen, pathNumSegments, pathVertexInfo};
+
+}  // namespace
+
+const _PF_PathOutline *liveOutline(const HostCall &call, PF_PathOutlinePtr outline) {
+    const LayerMasks *masks = requestMasks(call);
+    if (!masks || !outline || !masks->isOut(outline)) return nullptr;
+    return outline;
+}
+
+const PF_PathQuerySuite1 &pathQuerySuite() { return kPathQuerySuite; }
+const PF_PathDataSuite1 &pathDataSuite() { return kPathDataSuite; }
+
+}  // namespace headless
