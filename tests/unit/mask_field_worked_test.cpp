@@ -109,30 +109,33 @@ class MaskFieldFilledBox : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(MaskFieldFilledBox, RingsGrowByOneInwards) {
     const BoxCase k = GetParam();
+    // A raster corner the box does not reach, if there is one.
+    const long sx = k.x0 > 0 ? 0 : k.rasterW - 1, sy = k.y0 > 0 ? 0 : k.rasterH - 1;
+    const bool roomForStray = sx < k.x0 || sx > k.x1 || sy < k.y0 || sy > k.y1;
     for (bool stray : {false, true}) {
+        if (stray && !roomForStray) continue;
         SCOPED_TRACE(stray ? "with a faint stray pixel" : "plain rectangle");
         Raster r(k.rasterW, k.rasterH);
         r.fill(k.x0, k.y0, k.x1, k.y1);
-        long sx = 0, sy = 0;
-        if (stray) {  // a corner of the raster the box does not reach
-            sx = k.x0 > 1 ? 0 : k.rasterW - 1;
-            sy = k.y0 > 1 ? 0 : k.rasterH - 1;
-            r.at(sx, sy) = 0.005;
-        }
+        if (stray) r.at(sx, sy) = 0.005;
         const VelloraMaskField f = build(r);
         EXPECT_EQ(f.maxDistance, k.maxDistance);
-        if (stray) r.at(sx, sy) = 0.0;
-        VelloraMaskField plain = build(r);
         if (stray) {
             EXPECT_EQ(distanceAt(f, sx, sy), 1.0);
+            r.at(sx, sy) = 0.0;
+            VelloraMaskField plain = build(r);
             plain.distance[static_cast<size_t>(sy * f.width + sx)] = 1.0;
+            EXPECT_EQ(f.distance, plain.distance);
+        } else {
+            expectBoxDistances(f, k.x0, k.y0, k.x1, k.y1);
         }
-        EXPECT_EQ(f.distance, plain.distance);
-        if (!stray) expectBoxDistances(f, k.x0, k.y0, k.x1, k.y1);
         EXPECT_EQ(f.centroidX, (k.x0 + k.x1) / 2.0);
         EXPECT_EQ(f.centroidY, (k.y0 + k.y1) / 2.0);
-        EXPECT_EQ(f.extentU, static_cast<double>(k.x1 - k.x0 + 1));
-        EXPECT_EQ(f.extentV, static_cast<double>(k.y1 - k.y0 + 1));
+        // A box taller than wide turns axis U downwards; the extents are its sides either way.
+        const double w = static_cast<double>(k.x1 - k.x0 + 1), h = static_cast<double>(k.y1 - k.y0 + 1);
+        EXPECT_NEAR(std::max(f.extentU, f.extentV), std::max(w, h), 1e-9);
+        EXPECT_NEAR(f.minExtent, std::min(w, h), 1e-9);
+        EXPECT_NEAR(f.extentU, h > w ? h : w, 1e-9);
     }
 }
 
