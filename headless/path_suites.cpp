@@ -56,7 +56,8 @@ PF_Err pathVertexInfo(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long which, PF_P
     return hostCall(ref, "PF_PathVertexInfo", [&](HostCall &call) -> PF_Err {
         const _PF_PathOutline *outline = liveOutline(call, path);
         if (!outline || !vertexP) return PF_Err_BAD_CALLBACK_PARAM;
-        if (which == outline->quirks.undeliverableVertex) return outline->quirks.undeliverableCode;
+        const long withheld = outline->quirks.undeliverableVertex;
+        if (withheld >= 0 && which == withheld) return outline->quirks.undeliverableCode;
         if (!outlineVertexAt(outline->outline, which, vertexP)) return PF_Err_INVALID_INDEX;
         return PF_Err_NONE;
     });

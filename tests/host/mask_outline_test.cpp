@@ -1,0 +1,108 @@
+// Mask outlines as the headless host keeps them: how segments and vertices are numbered, and how a
+// keyframed outline moves over time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "headless/mask_keyframes.h"
+#include "headless/mask_outline.h"
+
+namespace {
+
+using headless::AnimatedMask;
+using headless::MaskOutline;
+using headless::smoothVertex;
+
+TEST(MaskOutline, SegmentsAndVertexIndicesFollowTheOpenFlag) {
+    struct Case {
+        int vertices;
+        bool open;
+        long segments;
+    };
+    const Case cases[] = {{4, false, 4}, {4, true, 3}, {1, false, 1}, {1, true, 0}, {0, false, 0}, {0, true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.vertices) + (c.open ? " open" : " closed"));
+        MaskOutline o;
+        o.open = c.open;
+        for (int i = 0; i < c.vertices; ++i) o.vertices.push_back(smoothVertex(i, 10 * i, -1, -2, 3, 4 + i));
+        EXPECT_EQ(headless::outlineSegmentCount(o), c.segments);
+        PF_PathVertex v{};
+        for (long i = 0; i <= c.segments && c.vertices > 0; ++i) {
+            ASSERT_TRUE(headless::outlineVertexAt(o, i, &v));
+            // The index after a closed outline's last vertex is its first vertex again.
+            EXPECT_EQ(v.x, double(i % c.vertices));
+            EXPECT_EQ(v.tan_out_y, 4.0 + double(i % c.vertices));
+        }
+        EXPECT_FALSE(headless::outlineVertexAt(o, c.segments + 1, &v));
+        EXPECT_FALSE(headless::outlineVertexAt(o, -1, &v));
+    }
+}
+
+class AnimatedMaskTest : public ::testing::Test {
+protected:
+    AnimatedMaskTest() {
+        mask.setOpen(true);
+        // Keys added out of time order.
+        mask.addKeyframe(3.0, {smoothVertex(30, 40, 2, 4, 6, 8), smoothVertex(-10, 0, 0, 0, 0, 0)});
+        mask.addKeyframe(1.0, {smoothVertex(10, 20, 0, 0, 2, 4), smoothVertex(0, 100, -4, -8, 0, 0)});
+    }
+    AnimatedMask mask;
+};
+
+TEST_F(AnimatedMaskTest, VerticesMoveLinearlyBetweenKeysAndHoldOutsideThem) {
+    struct Case {
+        double seconds;
+        PF_PathVertex first, second;
+    };
+    const Case cases[] = {
+        {-5.0, {10, 20, 0, 0, 2, 4}, {0, 100, -4, -8, 0, 0}},
+        {1.0, {10, 20, 0, 0, 2, 4}, {0, 100, -4, -8, 0, 0}},
+        {2.0, {20, 30, 1, 2, 4, 6}, {-5, 50, -2, -4, 0, 0}},
+        {2.5, {25, 35, 1.5, 3, 5, 7}, {-7.5, 25, -1, -2, 0, 0}},
+        {3.0, {30, 40, 2, 4, 6, 8}, {-10, 0, 0, 0, 0, 0}},
+        {99.0, {30, 40, 2, 4, 6, 8}, {-10, 0, 0, 0, 0, 0}},
+    };
+    auto same = [](const PF_PathVertex &a, const PF_PathVertex &b) {
+        return a.x == b.x && a.y == b.y && a.tan_in_x == b.tan_in_x && a.tan_in_y == b.tan_in_y &&
+               a.tan_out_x == b.tan_out_x && a.tan_out_y == b.tan_out_y;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const MaskOutline o = mask.outlineAtSeconds(c.seconds);
+        ASSERT_EQ(o.vertices.size(), 2u);
+        EXPECT_TRUE(o.open);
+        EXPECT_TRUE(same(o.vertices[0], c.first));
+        EXPECT_TRUE(same(o.vertices[1], c.second));
+    }
+    // The host's time: current_time / time_scale seconds.
+    EXPECT_EQ(mask.outlineAt(48, 24).vertices[0].x, 20.0);
+    EXPECT_EQ(mask.outlineAt(5, 2).vertices[0].x, 25.0);
+    EXPECT_EQ(mask.outlineAt(1000, 0).vertices[0].x, 10.0);
+}
+
+TEST_F(AnimatedMaskTest, KeysMustKeepTheVertexCount) {
+    EXPECT_THROW(mask.addKeyframe(2.0, {smoothVertex(0, 0, 0, 0, 0, 0)}), std::invalid_argument);
+    EXPECT_THROW(mask.addKeyframe(std::nan(""), {smoothVertex(0, 0, 0, 0, 0, 0), smoothVertex(1, 1, 0, 0, 0, 0)}),
+                 std::invalid_argument);
+    EXPECT_EQ(mask.keyframeCount(), 2u);
+    // A key at an existing time replaces it.
+    mask.addKeyframe(3.0, {smoothVertex(50, 0, 0, 0, 0, 0), smoothVertex(0, 0, 0, 0, 0, 0)});
+    EXPECT_EQ(mask.keyframeCount(), 2u);
+    EXPECT_EQ(mask.outlineAtSeconds(2.0).vertices[0].x, 30.0);
+}
+
+TEST(AnimatedMask, AStillMaskIsTheSameAtEveryTime) {
+    const AnimatedMask still(headless::circleOutline(5, 6, 7));
+    for (double t : {-1.0, 0.0, 12.5}) {
+        const MaskOutline o = still.outlineAtSeconds(t);
+        ASSERT_EQ(o.vertices.size(), 4u);
+        EXPECT_EQ(o.vertices[0].x, 12.0);
+        EXPECT_FALSE(o.open);
+    }
+    EXPECT_TRUE(AnimatedMask().outlineAtSeconds(1.0).vertices.empty());
+}
+
+}  // namespace
