@@ -39,8 +39,14 @@ void multiplyRowIntoAlpha(PF_EffectWorld *world, const PF_Rect &rect, long y, co
         double c = coverage[x - rect.left];
         if (how.invert) c = 1.0 - c;
         c *= how.opacity;
-        const unsigned long m = static_cast<unsigned long>(std::lround(white * c));
         Pixel *p = pixelAt<Pixel>(world->data, world->rowbytes, x, y);
+        // Most pixels of a mask are wholly in or out; they need no arithmetic.
+        if (c >= 1.0) continue;
+        if (c <= 0.0) {
+            p->alpha = 0;
+            continue;
+        }
+        const unsigned long m = static_cast<unsigned long>(std::lround(white * c));
         p->alpha = static_cast<typename PixelTraits<Pixel>::Channel>((p->alpha * m + scale / 2) / scale);
     }
 }

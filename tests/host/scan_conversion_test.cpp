@@ -141,6 +141,26 @@ TEST(ScanConversionExactArea, ADiscHasTheAreaOfItsBezierOutline) {
     }
 }
 
+// The host closes an open outline with a straight line from its last vertex to its first.
+TEST(ScanConversionExactArea, AnOpenOutlineIsFilledAsIfClosedByAStraightLine) {
+    MaskOutline closed;
+    closed.vertices = {headless::smoothVertex(3.2, 14.5, 0, 0, 2, -9), headless::smoothVertex(11.7, 2.4, -4, 0, 5, 1),
+                       headless::smoothVertex(20.3, 15.1, 1, -6, 0, 0)};
+    MaskOutline open = closed;
+    open.open = true;
+    // The closed form's last segment, back to the first vertex, made straight.
+    closed.vertices[0].tan_in_x = closed.vertices[0].tan_in_y = 0.0;
+    closed.vertices[2].tan_out_x = closed.vertices[2].tan_out_y = 0.0;
+    const PF_Rect rect{0, 0, 24, 18};
+    for (PF_Quality q : {PF_Quality_HI, PF_Quality_LO}) {
+        const std::vector<double> a = outlineCoverage(open, rect, q), b = outlineCoverage(closed, rect, q);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-12) << i;
+        EXPECT_GT(scan_reference::sum(a), 50.0);
+    }
+    EXPECT_NEAR(scan_reference::sum(outlineCoverage(open, rect, PF_Quality_HI)), scan_reference::bezierArea(open), 1e-2);
+}
+
 // Draft quality: 1 exactly where the pixel centre is inside (a centre on a left edge counts, on a
 // right edge it does not), else 0.
 TEST(ScanConversionDraft, CoverageIsBinaryAtPixelCentres) {
