@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "headless/host.h"
@@ -230,6 +231,32 @@ TEST_F(MaskSuites, MaskWorldWithPathScanConvertsTheCheckedOutOutline) {
         EXPECT_TRUE(viaSuite.samePixels(direct));
         EXPECT_TRUE(viaSuite.guardsIntact());
     }
+}
+
+// Renders on several host threads share one layer's masks: the account stays exact.
+TEST_F(MaskSuites, ConcurrentCheckoutsAndCheckinsKeepTheAccount) {
+    constexpr int kThreads = 4, kRounds = 300;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t, &failures] {
+            HostCall own(host, &request);
+            for (int i = 0; i < kRounds; ++i) {
+                PF_PathOutlinePtr outline = nullptr;
+                A_long segments = 0;
+                if (query->PF_CheckoutPath(own.ref(), PF_PathID(1 + (i + t) % 3), i, 1, 24, &outline) != PF_Err_NONE ||
+                    data->PF_PathNumSegments(own.ref(), outline, &segments) != PF_Err_NONE || segments < 2 ||
+                    query->PF_CheckinPath(own.ref(), 1, false, outline) != PF_Err_NONE)
+                    ++failures[std::size_t(t)];
+            }
+        });
+    }
+    for (std::thread &thread : threads) thread.join();
+    for (int f : failures) EXPECT_EQ(f, 0);
+    EXPECT_EQ(masks->checkouts(), kThreads * kRounds);
+    EXPECT_EQ(masks->checkins(), kThreads * kRounds);
+    EXPECT_EQ(masks->outstanding(), 0);
+    EXPECT_EQ(masks->rejectedCheckins(), 0);
 }
 
 }  // namespace
