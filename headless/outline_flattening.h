@@ -1,8 +1,8 @@
 // Turns a mask outline into the closed polygon the scan converter fills.
 //
-// Every Bezier segment is subdivided until its handles lie within kFlatness of its chord, so the
-// area between curve and polygon inside any one pixel stays around 1e-4 of the pixel, far below one
-// step of an 8-bit alpha. Work is bounded whatever the coordinates: pieces whose control hull lies
+// Every Bezier segment is subdivided until its handles lie within kFlatness of its chord's line. The
+// curve then strays at most 0.75 kFlatness from the polygon, so the area between them inside any one
+// pixel stays below 3e-4 of the pixel, a tenth of one step of an 8-bit alpha. Work is bounded whatever the coordinates: pieces whose control hull lies
 // wholly outside the region of interest become their chord at once (the winding number of every
 // point inside the region is unchanged by that), subdivision stops at a fixed depth, and the whole
 // outline has a budget of points after which every remaining piece is taken as its chord.
