@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "headless/host_call.h"
 #include "headless/host_callbacks.h"
@@ -131,6 +132,29 @@ PF_Err Host::render(const RenderRequest &request, World &input, World &output) {
     in.num_params = static_cast<A_long>(params.size());
     PF_OutData out{};
     return callEffect(PF_Cmd_RENDER, in, out, list.data(), &output.layer());
+}
+
+void Host::setKeepMattes(bool keep) {
+    std::lock_guard<std::mutex> lock(matteMutex_);
+    keepMattes_ = keep;
+}
+
+void Host::keepMatte(const PF_EffectWorld &matte) {
+    {
+        std::lock_guard<std::mutex> lock(matteMutex_);
+        if (!keepMattes_) return;
+    }
+    MatteCopy copy = copyMatteAlpha(matte);
+    std::lock_guard<std::mutex> lock(matteMutex_);
+    lastMatte_ = std::move(copy);
+    hasMatte_ = true;
+}
+
+bool Host::lastMatte(MatteCopy *matte) const {
+    std::lock_guard<std::mutex> lock(matteMutex_);
+    if (!hasMatte_) return false;
+    *matte = lastMatte_;
+    return true;
 }
 
 SPErr Host::acquireSuite(const char *name, A_long version, const void **suite) {

@@ -16,6 +16,7 @@
 
 #include "headless/basic_suite_slot.h"
 #include "headless/fault_injector.h"
+#include "headless/matte_copy.h"
 #include "headless/module_loader.h"
 #include "headless/render_request.h"
 #include "headless/suite_registry.h"
@@ -66,6 +67,13 @@ public:
     // Sends PF_Cmd_RENDER with renderParams() and output as the output world.
     PF_Err render(const RenderRequest &request, World &input, World &output);
 
+    // With keeping on, every matte MaskWorldWithPath scan-converts is copied after the conversion, so
+    // a tool can show what the module read; off by default, as the copy costs a pass over the world.
+    void setKeepMattes(bool keep);
+    void keepMatte(const PF_EffectWorld &matte);
+    // The last matte kept; false when none was.
+    bool lastMatte(MatteCopy *matte) const;
+
     // The basic suite's two functions for this host (see BasicSuiteSlot).
     SPErr acquireSuite(const char *name, A_long version, const void **suite);
     SPErr releaseSuite(const char *name, A_long version);
@@ -85,6 +93,11 @@ private:
     std::vector<PF_ParamDef> controls_;
     A_long paramCount_ = 0;
     bool globalSetupSent_ = false;
+
+    mutable std::mutex matteMutex_;
+    bool keepMattes_ = false;
+    bool hasMatte_ = false;
+    MatteCopy lastMatte_;
 };
 
 }  // namespace headless

@@ -1,5 +1,6 @@
 #include "headless/mask_suite.h"
 
+#include "headless/host.h"
 #include "headless/path_suites.h"
 #include "headless/scan_conversion.h"
 
@@ -17,7 +18,9 @@ PF_Err maskWorldWithPath(PF_ProgPtr ref, PF_PathOutlinePtr mask, PF_FpLong feath
         how.invert = invert != 0;
         how.opacity = opacity;
         how.quality = quality;
-        return maskWorldWithOutline(outline->outline, featherX, featherY, how, worldP, box);
+        const PF_Err err = maskWorldWithOutline(outline->outline, featherX, featherY, how, worldP, box);
+        if (err == PF_Err_NONE) call.host().keepMatte(*worldP);
+        return err;
     });
 }
 
