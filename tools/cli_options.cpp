@@ -4,13 +4,53 @@
 #include <functional>
 #include <map>
 
+#include "tools/frame_pattern.h"
+#include "tools/strict_number.h"
+
 namespace vellora_render {
 
 namespace {
 
-// The options that stand alone.
-const std::map<std::string, std::function<void(CliOptions &)>> &flags() {
-    static const std::map<std::string, std::function<void(CliOptions &)>> table = {
+constexpr long long kMaxJobs = 64;
+constexpr long long kMaxFrame = 9999999;
+constexpr long long kMaxFps = 1000000;
+
+using Flag = std::function<void(CliOptions &)>;
+using Valued = std::function<void(CliOptions &, const std::string &)>;
+
+long long integerOption(const std::string &option, const std::string &value, long long min, long long max) {
+    long long n = 0;
+    if (!parseInteger(value, min, max, &n))
+        throw UsageError(option + " " + value + ": expected a whole number from " + std::to_string(min) + " to " +
+                         std::to_string(max));
+    return n;
+}
+
+Depth depthOption(const std::string &value) {
+    if (value == "8") return Depth::Eight;
+    if (value == "16") return Depth::Sixteen;
+    throw UsageError("--depth " + value + ": expected 8 or 16");
+}
+
+PF_Quality qualityOption(const std::string &value) {
+    if (value == "high") return PF_Quality_HI;
+    if (value == "draft") return PF_Quality_LO;
+    throw UsageError("--quality " + value + ": expected high or draft");
+}
+
+FrameRange framesOption(const std::string &value) {
+    // A-B, or one frame N. Frames are not negative, so the first '-' separates.
+    const std::size_t dash = value.find('-');
+    FrameRange range;
+    const std::string first = value.substr(0, dash);
+    range.first = integerOption("--frames", first, 0, kMaxFrame);
+    range.last = dash == std::string::npos ? range.first : integerOption("--frames", value.substr(dash + 1), 0, kMaxFrame);
+    if (range.last < range.first) throw UsageError("--frames " + value + ": the last frame comes before the first");
+    return range;
+}
+
+const std::map<std::string, Flag> &flags() {
+    static const std::map<std::string, Flag> table = {
         {"--help", [](CliOptions &o) { o.help = true; }},
         {"-h", [](CliOptions &o) { o.help = true; }},
         {"--about", [](CliOptions &o) { o.about = true; }},
@@ -19,10 +59,21 @@ const std::map<std::string, std::function<void(CliOptions &)>> &flags() {
     return table;
 }
 
-// The options that take a value.
-const std::map<std::string, std::function<void(CliOptions &, const std::string &)>> &valued() {
-    static const std::map<std::string, std::function<void(CliOptions &, const std::string &)>> table = {
+const std::map<std::string, Valued> &valued() {
+    static const std::map<std::string, Valued> table = {
         {"--module", [](CliOptions &o, const std::string &v) { o.modulePath = v; }},
+        {"--mask", [](CliOptions &o, const std::string &v) { o.masks.push_back(v); }},
+        {"--set", [](CliOptions &o, const std::string &v) { o.settings.push_back(v); }},
+        {"--depth", [](CliOptions &o, const std::string &v) { o.depth = depthOption(v); }},
+        {"--quality", [](CliOptions &o, const std::string &v) { o.quality = qualityOption(v); }},
+        {"--frames",
+         [](CliOptions &o, const std::string &v) {
+             o.frames = framesOption(v);
+             o.sequence = true;
+         }},
+        {"--fps", [](CliOptions &o, const std::string &v) { o.fps = integerOption("--fps", v, 1, kMaxFps); }},
+        {"--jobs", [](CliOptions &o, const std::string &v) { o.jobs = integerOption("--jobs", v, 1, kMaxJobs); }},
+        {"--write-matte", [](CliOptions &o, const std::string &v) { o.matteFile = v; }},
     };
     return table;
 }
@@ -59,11 +110,31 @@ void readOption(const std::string &arg, ArgumentReader &reader, CliOptions &opti
     flag->second(options);
 }
 
+void checkRender(CliOptions &options, const std::vector<std::string> &operands) {
+    if (operands.size() == 1) throw UsageError("missing OUTPUT after " + operands[0]);
+    if (operands.size() > 2) throw UsageError("unexpected argument " + operands[2]);
+    options.input = operands[0];
+    options.output = operands[1];
+    if (options.sequence) {
+        FramePattern check(options.output);  // throws for a bad pattern
+    } else if (FramePattern::looksLikePattern(options.output)) {
+        throw UsageError("OUTPUT " + options.output + " has a frame number; give --frames A-B to render a sequence");
+    }
+}
+
+// Options that only mean something for a render.
+void checkNoRenderOptions(const CliOptions &o) {
+    if (!o.masks.empty() || !o.settings.empty() || o.depth != Depth::Automatic || o.quality != PF_Quality_HI ||
+        o.sequence || o.fps != 24 || o.jobs != 1 || !o.matteFile.empty())
+        throw UsageError("render options need INPUT and OUTPUT");
+}
+
 }  // namespace
 
 CliOptions parseCommandLine(int argc, const char *const argv[], const std::string &defaultModule) {
     CliOptions options;
     options.modulePath = defaultModule;
+    std::vector<std::string> operands;
     ArgumentReader reader(argc, argv);
     bool optionsEnded = false;
     while (!reader.done()) {
@@ -73,12 +144,16 @@ CliOptions parseCommandLine(int argc, const char *const argv[], const std::strin
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             readOption(arg, reader, options);
         } else {
-            options.positional.push_back(arg);
+            operands.push_back(arg);
         }
     }
     if (options.help) return options;
-    if (!options.positional.empty()) throw UsageError("unexpected argument " + options.positional.front());
-    if (!options.about && !options.controls) throw UsageError("nothing to do");
+    if (!operands.empty()) {
+        checkRender(options, operands);
+    } else {
+        checkNoRenderOptions(options);
+        if (!options.about && !options.controls) throw UsageError("nothing to do");
+    }
     return options;
 }
 

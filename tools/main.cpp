@@ -2,13 +2,17 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "headless/host.h"
 #include "tools/about_report.h"
 #include "tools/cli_options.h"
 #include "tools/controls_report.h"
+#include "tools/error_text.h"
 #include "tools/exit_codes.h"
+#include "tools/input_error.h"
+#include "tools/render_run.h"
 #include "tools/usage_text.h"
 
 using namespace vellora_render;
@@ -30,13 +34,21 @@ int run(const CliOptions &options) {
         return fail(e.what());
     }
     if (options.about) {
-        if (PF_Err err = printAbout(*host, std::cout)) return fail("About failed with error " + std::to_string(err));
+        if (PF_Err err = printAbout(*host, std::cout)) return fail("About failed with error " + describeError(err));
     }
-    if (options.controls) {
-        if (PF_Err err = host->start()) return fail("setting up the effect failed with error " + std::to_string(err));
-        printControls(*host, std::cout);
+    const bool render = !options.input.empty();
+    if (options.controls || render) {
+        if (PF_Err err = host->start()) return fail("setting up the effect failed with error " + describeError(err));
     }
-    return std::cout.flush() ? kExitSuccess : fail("cannot write the output");
+    if (options.controls) printControls(*host, std::cout);
+    if (!std::cout.flush()) return fail("cannot write the output");
+    return render ? runRender(*host, options) : kExitSuccess;
+}
+
+int usageFailure(const std::string &message) {
+    std::cerr << "vellora-render: " << message << "\n"
+              << shortUsage() << "(vellora-render --help for more)\n";
+    return kExitUsage;
 }
 
 }  // namespace
@@ -46,13 +58,15 @@ int main(int argc, char **argv) {
         const CliOptions options = parseCommandLine(argc, argv, kDefaultModule);
         if (options.help) {
             std::cout << usageText(kDefaultModule);
-            return kExitSuccess;
+            return std::cout.flush() ? kExitSuccess : kExitFailure;
         }
         return run(options);
     } catch (const UsageError &e) {
-        std::cerr << "vellora-render: " << e.what() << "\n"
-                  << "usage: vellora-render [--module PATH] (--about | --controls | --help)\n";
-        return kExitUsage;
+        return usageFailure(e.what());
+    } catch (const InputError &e) {
+        return fail(e.what());
+    } catch (const std::bad_alloc &) {
+        return fail("not enough memory");
     } catch (const std::exception &e) {
         return fail(e.what());
     } catch (...) {

@@ -5,6 +5,9 @@
 
 namespace vellora_render {
 
+// The two usage lines.
+std::string shortUsage();
+
 std::string usageText(const std::string &defaultModule);
 
 }  // namespace vellora_render

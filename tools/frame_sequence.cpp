@@ -1,0 +1,93 @@
+#include "tools/frame_sequence.h"
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "tools/error_text.h"
+#include "tools/image_file.h"
+
+namespace vellora_render {
+
+namespace {
+
+class SequenceState {
+public:
+    SequenceState(headless::Host &host, const FrameJob &job) : host_(host), job_(job) {}
+
+    void work() {
+        while (!stopped_) {
+            const std::size_t i = next_++;
+            if (i >= job_.frames.size()) return;
+            try {
+                renderOne(job_.frames[i]);
+            } catch (const std::exception &e) {
+                fail(job_.frames[i], PF_Err_NONE, e.what());
+            } catch (...) {
+                fail(job_.frames[i], PF_Err_NONE, "frame " + std::to_string(job_.frames[i]) + ": unexpected failure");
+            }
+        }
+    }
+
+    FrameFailure result() {
+        if (job_.showProgress && done_ > 0) std::cerr << '\n';
+        return failure_;
+    }
+
+private:
+    void renderOne(long long frame) {
+        headless::RenderRequest request = *job_.request;
+        request.current_time = static_cast<A_long>(frame);
+        headless::World output(job_.input->width(), job_.input->height(), job_.input->deep());
+        if (PF_Err err = host_.render(request, *job_.input, output)) {
+            fail(frame, err, "frame " + std::to_string(frame) + ": the effect returned error " + describeError(err));
+            return;
+        }
+        writeWorldImage(job_.outputFor(frame), output);
+        progress();
+    }
+
+    void fail(long long frame, PF_Err code, const std::string &message) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        if (failure_.failed) return;
+        failure_ = FrameFailure{true, frame, code, message};
+    }
+
+    void progress() {
+        const std::size_t done = ++done_;
+        if (!job_.showProgress) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::cerr << "\rvellora-render: " << done << " of " << job_.frames.size() << " frames" << std::flush;
+    }
+
+    headless::Host &host_;
+    const FrameJob &job_;
+    std::atomic<std::size_t> next_{0}, done_{0};
+    std::atomic<bool> stopped_{false};
+    std::mutex mutex_;
+    FrameFailure failure_;
+};
+
+}  // namespace
+
+FrameFailure renderFrames(headless::Host &host, const FrameJob &job) {
+    SequenceState state(host, job);
+    const std::size_t helpers = job.threads > 1 ? static_cast<std::size_t>(job.threads) - 1 : 0;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers && i + 1 < job.frames.size(); ++i) {
+        try {
+            threads.emplace_back([&state] { state.work(); });
+        } catch (const std::exception &) {
+            break;  // the threads there are share the frames
+        }
+    }
+    state.work();
+    for (std::thread &t : threads) t.join();
+    return state.result();
+}
+
+}  // namespace vellora_render

@@ -1,0 +1,33 @@
+// Renders frames of one input through the host and writes each to its file, several at once when
+// asked: the effect declares threaded rendering, so one Host serves every thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "headless/host.h"
+
+namespace vellora_render {
+
+struct FrameJob {
+    const headless::RenderRequest *request;  // everything but the frame's time
+    headless::World *input;                  // read by every render, written by none
+    std::vector<long long> frames;
+    std::function<std::string(long long)> outputFor;
+    int threads = 1;
+    bool showProgress = false;  // a progress line on stderr
+};
+
+// What stopped a sequence; code is PF_Err_NONE when writing a file, not the effect, failed.
+struct FrameFailure {
+    bool failed = false;
+    long long frame = 0;
+    PF_Err code = PF_Err_NONE;
+    std::string message;
+};
+
+// Renders until every frame is written or one fails; frames not yet started are then skipped.
+FrameFailure renderFrames(headless::Host &host, const FrameJob &job);
+
+}  // namespace vellora_render

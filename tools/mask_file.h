@@ -1,0 +1,33 @@
+// Mask files: one mask outline, still or keyframed, as JSON.
+//
+//   {
+//     "closed": true,                      optional, true when left out
+//     "vertices": [                        a still mask: its vertices in drawing order
+//       {"x": 40, "y": 30, "in": [0, -11], "out": [0, 11]}
+//     ]
+//   }
+//
+// "in" and "out" are the vertex's Bezier handles as offsets from it (the incoming segment arrives
+// along "in", the outgoing one leaves along "out"); each may be left out for a corner. An animated
+// mask has "keyframes" in place of "vertices":
+//
+//   "keyframes": [ {"time": 0, "vertices": [...]}, {"time": 1.5, "vertices": [...]} ]
+//
+// with times in seconds, every key with the same number of vertices; the host moves the vertices
+// linearly between keys and holds the first and last key outside them. Unknown keys are refused so
+// that a misspelt name does not pass unnoticed.
+#pragma once
+
+#include <string>
+
+#include "headless/mask_keyframes.h"
+
+namespace vellora_render {
+
+// Throws InputError when the file cannot be read or does not hold a mask.
+headless::AnimatedMask readMaskFile(const std::string &path);
+
+// The same from the file's text; `source` names it in messages.
+headless::AnimatedMask parseMaskJson(const std::string &text, const std::string &source);
+
+}  // namespace vellora_render

@@ -1,0 +1,63 @@
+#include "tools/mask_spec.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "tools/cli_options.h"
+#include "tools/mask_file.h"
+#include "tools/mask_shapes.h"
+#include "tools/strict_number.h"
+#include "tools/svg_path.h"
+
+namespace vellora_render {
+
+namespace {
+
+[[noreturn]] void badSpec(const std::string &spec, const std::string &why) {
+    throw UsageError("bad --mask " + spec + ": " + why +
+                     " (expected rect:X,Y,W,H[,R], ellipse:CX,CY,RX,RY, svg:PATHDATA or file:MASK.json)");
+}
+
+std::vector<double> numberList(const std::string &spec, const std::string &text) {
+    std::vector<double> numbers;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        double value = 0.0;
+        if (!parseFiniteDouble(item, &value)) badSpec(spec, "\"" + item + "\" is not a number");
+        numbers.push_back(value);
+        if (comma == std::string::npos) return numbers;
+        start = comma + 1;
+    }
+}
+
+headless::MaskOutline rectFrom(const std::string &spec, const std::vector<double> &n) {
+    if (n.size() != 4 && n.size() != 5) badSpec(spec, "a rectangle takes 4 or 5 numbers");
+    if (!(n[2] > 0.0 && n[3] > 0.0)) badSpec(spec, "width and height must be positive");
+    const double radius = n.size() == 5 ? n[4] : 0.0;
+    if (radius < 0.0) badSpec(spec, "the corner radius must not be negative");
+    return roundedRectOutline(n[0], n[1], n[2], n[3], radius);
+}
+
+headless::MaskOutline ellipseFrom(const std::string &spec, const std::vector<double> &n) {
+    if (n.size() != 4) badSpec(spec, "an ellipse takes 4 numbers");
+    if (!(n[2] > 0.0 && n[3] > 0.0)) badSpec(spec, "the radii must be positive");
+    return ellipseOutline(n[0], n[1], n[2], n[3]);
+}
+
+}  // namespace
+
+headless::AnimatedMask parseMaskSpec(const std::string &spec) {
+    const std::size_t colon = spec.find(':');
+    if (colon == std::string::npos) badSpec(spec, "no kind given");
+    const std::string kind = spec.substr(0, colon), body = spec.substr(colon + 1);
+    if (body.empty()) badSpec(spec, "nothing after " + kind + ":");
+    if (kind == "rect") return headless::AnimatedMask(rectFrom(spec, numberList(spec, body)));
+    if (kind == "ellipse") return headless::AnimatedMask(ellipseFrom(spec, numberList(spec, body)));
+    if (kind == "svg") return headless::AnimatedMask(parseSvgPath(body));
+    if (kind == "file") return readMaskFile(body);
+    badSpec(spec, "unknown kind \"" + kind + "\"");
+}
+
+}  // namespace vellora_render
