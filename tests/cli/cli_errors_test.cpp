@@ -1,0 +1,127 @@
+// Bad command lines and bad files: a clear message, the right exit status, never a crash.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "test_images.h"
+#include "tool_process.h"
+
+namespace {
+
+using vellora_cli_tests::Image;
+using vellora_cli_tests::runTool;
+using vellora_cli_tests::TempDir;
+using vellora_cli_tests::ToolResult;
+
+constexpr int kUsage = 2, kFailure = 1;
+
+class CliErrors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(vellora_cli_tests::writeImage(in(), vellora_cli_tests::patternImage(24, 16, 4, 8)));
+        std::ofstream(dir_.file("notes.png")) << "not an image\n";
+        std::ofstream(dir_.file("zero.ppm")) << "P6\n0 0\n255\n";
+        std::ofstream(dir_.file("broken.json")) << "{\"vertices\": [";
+    }
+    std::string in() const { return dir_.file("in.png"); }
+    std::string out() const { return dir_.file("out.png"); }
+    std::string file(const char *name) const { return dir_.file(name); }
+
+    TempDir dir_;
+};
+
+struct Case {
+    std::string label;
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+};
+
+TEST_F(CliErrors, EachBadInputGetsAMessageAndItsStatus) {
+    const std::string i = in(), o = out();
+    const std::vector<Case> cases = {
+        // The command line itself.
+        {"nothing asked", {}, kUsage, "nothing to do"},
+        {"unknown option", {"--bogus", i, o}, kUsage, "unknown option --bogus"},
+        {"flag with a value", {"--about=yes"}, kUsage, "takes no value"},
+        {"option without its value", {i, o, "--mask"}, kUsage, "--mask needs a value"},
+        {"empty value", {"--set=", i, o}, kUsage, "--set needs a value"},
+        {"input without output", {i}, kUsage, "missing OUTPUT"},
+        {"three operands", {i, o, o}, kUsage, "unexpected argument"},
+        {"render options without a render", {"--controls", "--depth", "16"}, kUsage, "need INPUT and OUTPUT"},
+        {"depth", {"--depth", "12", i, o}, kUsage, "expected 8 or 16"},
+        {"quality", {"--quality", "ultra", i, o}, kUsage, "expected high or draft"},
+        {"frames backwards", {"--frames", "5-2", i, dir_.file("f_%d.png")}, kUsage, "comes before"},
+        {"frames not numbers", {"--frames", "a-b", i, dir_.file("f_%d.png")}, kUsage, "whole number"},
+        {"negative frame", {"--frames", "-3", i, dir_.file("f_%d.png")}, kUsage, "whole number"},
+        {"sequence without a frame number", {"--frames", "0-3", i, o}, kUsage, "no frame number"},
+        {"sequence with a bad frame number", {"--frames", "0-3", i, dir_.file("f_%s.png")}, kUsage, "bad frame number"},
+        {"sequence with two frame numbers", {"--frames", "0-3", i, dir_.file("%d_%d.png")}, kUsage, "more than one %"},
+        {"frame number without a sequence", {i, dir_.file("f_%04d.png")}, kUsage, "give --frames"},
+        {"fps zero", {"--fps", "0", i, o}, kUsage, "--fps 0"},
+        {"fps fraction", {"--fps", "29.97", i, o}, kUsage, "whole number"},
+        {"jobs zero", {"--jobs", "0", i, o}, kUsage, "--jobs 0"},
+        {"jobs too many", {"--jobs", "100000", i, o}, kUsage, "from 1 to 64"},
+        // Masks and controls.
+        {"mask of no kind", {"--mask", "circle:1,2,3", i, o}, kUsage, "unknown kind \"circle\""},
+        {"mask short of numbers", {"--mask", "rect:1,2,3", i, o}, kUsage, "4 or 5 numbers"},
+        {"mask number with junk", {"--mask", "rect:1,2,3,4px", i, o}, kUsage, "\"4px\" is not a number"},
+        {"mask number nan", {"--mask", "ellipse:1,2,nan,3", i, o}, kUsage, "\"nan\" is not a number"},
+        {"mask of no size", {"--mask", "rect:1,2,0,3", i, o}, kUsage, "must be positive"},
+        {"svg arc", {"--mask", "svg:M 0 0 A 5 5 0 0 1 9 9 Z", i, o}, kUsage, "arcs (A, a) are not supported"},
+        {"svg subpaths", {"--mask", "svg:M0 0 L9 0 L9 9 Z M1 1 L2 1 L2 2 Z", i, o}, kUsage, "one subpath"},
+        {"mask file missing", {"--mask", "file:" + file("none.json"), i, o}, kFailure, "cannot open mask file"},
+        {"mask file broken", {"--mask", "file:" + file("broken.json"), i, o}, kFailure, "is not valid JSON"},
+        {"unknown control", {"--set", "Refractoin=5", i, o}, kUsage, "no control is named \"Refractoin\""},
+        {"control out of range", {"--set", "Frost=150", i, o}, kUsage, "from 0 to 100"},
+        {"path beyond the masks", {"--mask", "rect:1,1,5,5", "--set", "Glass Shape Path=2", i, o}, kUsage,
+         "to 1 (the masks given)"},
+        {"bad colour", {"--set", "Glass Color=red", i, o}, kUsage, "R,G,B"},
+        // Files.
+        {"input missing", {file("absent.png"), o}, kFailure, "cannot read " + file("absent.png")},
+        {"input not an image", {file("notes.png"), o}, kFailure, "cannot read " + file("notes.png")},
+        {"input of 0 x 0 pixels", {file("zero.ppm"), o}, kFailure, "holds no pixels (0 x 0)"},
+        {"input is a directory", {dir_.path(), o}, kFailure, "cannot read"},
+        {"output in a missing folder", {i, file("no/such/dir/out.png")}, kFailure, "cannot write"},
+        {"output format without alpha", {i, file("out.jpg")}, kFailure, "stores no alpha"},
+        {"output format unknown", {i, file("out.nosuchformat")}, kFailure, "cannot write"},
+        {"matte without a mask", {"--write-matte", file("m.png"), i, o}, kFailure, "no matte to write"},
+        {"module missing", {"--module", file("nomodule.so"), "--about"}, kFailure, "nomodule.so"},
+        {"module not a module", {"--module", file("notes.png"), i, o}, kFailure, "notes.png"},
+    };
+    for (const Case &c : cases) {
+        const ToolResult r = runTool(c.args);
+        ASSERT_TRUE(r.exited) << c.label << ": died of signal " << r.signal << "\n" << r.err;
+        EXPECT_EQ(r.status, c.status) << c.label << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.label << ": expected \"" << c.says << "\" in:\n" << r.err;
+        EXPECT_EQ(r.err.find("terminate"), std::string::npos) << c.label << ": " << r.err;
+        if (c.status == kUsage) {
+            EXPECT_NE(r.err.find("usage: vellora-render"), std::string::npos) << c.label;
+        }
+    }
+}
+
+TEST_F(CliErrors, NothingIsWrittenWhenTheCommandLineIsRefused) {
+    const ToolResult r = runTool({"--set", "Frost=150", in(), out()});
+    EXPECT_EQ(r.status, kUsage);
+    Image image;
+    EXPECT_FALSE(vellora_cli_tests::readImage(out(), &image));
+}
+
+TEST(CliInformation, HelpAboutAndControlsSucceed) {
+    const ToolResult help = runTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char *option : {"--mask", "--set", "--depth", "--quality", "--frames", "--fps", "--jobs",
+                               "--write-matte", "--module", "--about", "--controls"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    const ToolResult about = runTool({"--about"});
+    EXPECT_EQ(about.status, 0);
+    EXPECT_NE(about.out.find("Vellora"), std::string::npos) << about.out;
+    const ToolResult controls = runTool({"--controls", "--module", VELLORA_MODULE_MACPATHS});
+    EXPECT_EQ(controls.status, 0);
+    EXPECT_NE(controls.out.find("Glass Shape Path"), std::string::npos) << controls.out;
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Runs vellora-render as a process: argv as an array (no shell), output captured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vellora_cli_tests {
+
+struct ToolResult {
+    bool exited = false;  // false when the process died of a signal
+    int status = -1;      // exit status when it exited
+    int signal = 0;
+    std::string out, err;
+};
+
+ToolResult runTool(const std::vector<std::string> &args);
+
+// A fresh directory under the test temp folder, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace vellora_cli_tests
