@@ -52,12 +52,16 @@ public:
     PF_Err create(A_long width, A_long height, bool deep) {
         PF_NewWorldFlags flags = PF_NewWorldFlag_CLEAR_PIXELS;
         if (deep) flags |= PF_NewWorldFlag_DEEP_PIXELS;
-        return in_data_.utils->new_world(in_data_.effect_ref, width, height, flags, &world_);
+        const PF_Err err = in_data_.utils->new_world(in_data_.effect_ref, width, height, flags, &world_);
+        made_ = err == PF_Err_NONE;
+        return err;
     }
 
-    // Only a world with pixel memory is handed back to the host.
+    // A world with pixel memory goes back to the host, and so does one the host made without any
+    // (an empty layer's): the host still keeps a record of it.
     PF_Err dispose() {
-        if (world_.data == nullptr) return PF_Err_NONE;
+        if (!made_ && world_.data == nullptr) return PF_Err_NONE;
+        made_ = false;
         const PF_Err err = in_data_.utils->dispose_world(in_data_.effect_ref, &world_);
         world_ = PF_EffectWorld{};
         return err;
@@ -69,6 +73,7 @@ public:
 private:
     const PF_InData &in_data_;
     PF_EffectWorld world_{};
+    bool made_ = false;
 };
 
 class MaskSuiteLease {

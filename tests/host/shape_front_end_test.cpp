@@ -323,6 +323,23 @@ TEST_P(ShapeFrontEnd, OutlineGoesBackAfterMaskSuiteAndWorldEvenWhenARenderThrows
     }
 }
 
+// An empty layer's scratch world has no pixel memory, yet the host made it and keeps a record of
+// it: it goes back like any other. (What the host answers to scan-converting into it is the host's
+// affair; this host refuses, and the render passes that on.)
+TEST_P(ShapeFrontEnd, EmptyLayerGivesBackTheWorldTheHostMade) {
+    for (bool deep : {false, true}) {
+        SCOPED_TRACE(deep ? "16-bit" : "8-bit");
+        auto masks = rectangleLayer();
+        RenderWorlds worlds(0, 0, deep);
+        const long madeBefore = host.worlds().made();
+        const long disposedBefore = host.worlds().disposed();
+        host.render(requestFor(masks), worlds.input, worlds.output);
+        EXPECT_EQ(host.worlds().made() - madeBefore, 1);
+        EXPECT_EQ(host.worlds().disposed() - disposedBefore, 1);
+        expectEverythingGivenBack(host, masks.get());
+    }
+}
+
 // A 16-bit output makes a 16-bit matte, filled with the 16-bit white.
 TEST_P(ShapeFrontEnd, DeepOutputFillsADeepMatte) {
     for (bool deep : {false, true}) {
