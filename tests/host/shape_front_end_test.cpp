@@ -220,6 +220,26 @@ TEST_P(ShapeFrontEnd, SegmentCountUnavailableStillDrawsTheSameGlass) {
     expectEverythingGivenBack(host, masks.get());
 }
 
+// A three-segment outline switches the lens to its own mode, so the count must reach the field, in
+// a field found in the cache too (it is stored there after the count).
+TEST_P(ShapeFrontEnd, ThreeSegmentCountReachesTheLens) {
+    const double s = uniqueShift();
+    const MaskOutline triangle = headless::polygonOutline({14 + s, 60, 48 + s, 8, 84 + s, 62});
+    RenderWorlds counted(96, 72, false);
+    ASSERT_EQ(host.render(requestFor(layerMasks({triangle})), counted.input, counted.output), PF_Err_NONE);
+
+    host.faults().failOn("PF_PathNumSegments", 1, kHostCode);
+    RenderWorlds uncounted(96, 72, false);
+    ASSERT_EQ(host.render(requestFor(layerMasks({triangle})), uncounted.input, uncounted.output), PF_Err_NONE);
+    host.faults().clearFaults();
+    EXPECT_FALSE(uncounted.outputIsInput());
+    EXPECT_FALSE(uncounted.output.samePixels(counted.output));
+
+    RenderWorlds again(96, 72, false);
+    ASSERT_EQ(host.render(requestFor(layerMasks({triangle})), again.input, again.output), PF_Err_NONE);
+    EXPECT_TRUE(again.output.samePixels(counted.output));
+}
+
 // Vertex data the scan rectangle cannot use (beyond 1e8 pixels, not finite, not delivered) makes
 // the Windows code paths scan the whole layer; the shape is drawn as the host scan-converts it.
 TEST_P(ShapeFrontEnd, UnmeasurableVerticesStillDrawTheShape) {
