@@ -199,10 +199,11 @@ TEST(GlassKernelPixel, AngleChoosesTheLitSides) {
         for (int i = 0; i < 4; ++i) {
             const bool lit = (i < 2) == horizontal;
             const PF_Pixel &p = got.at(sides[i].x, sides[i].y);
-            if (lit)
+            if (lit) {
                 EXPECT_EQ(p.green, 255) << "angle " << angle << " side " << i;
-            else
+            } else {
                 EXPECT_LT(p.green, 8) << "angle " << angle << " side " << i;
+            }
         }
         EXPECT_EQ(got.at(31, 31).green, 0) << "centre, angle " << angle;
     }

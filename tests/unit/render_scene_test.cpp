@@ -139,7 +139,9 @@ TYPED_TEST(RenderScene, OnlyTheGrownBoundingBoxIsWritten) {
                 if (!inRegion && !kept) ++outsideWritten;
                 if (inRegion && kept) ++insideKept;
                 const bool glass = vellora::velloraCoverageAt(field, x, y) > 0.001;
-                if (inRegion && !glass) EXPECT_TRUE(samePixel(got.at(x, y), input.at(x, y))) << x << "," << y;
+                if (inRegion && !glass) {
+                    EXPECT_TRUE(samePixel(got.at(x, y), input.at(x, y))) << x << "," << y;
+                }
             }
         }
         EXPECT_EQ(outsideWritten, 0) << shape.name;
