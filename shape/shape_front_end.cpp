@@ -96,22 +96,41 @@ A_long segmentCountOf(const ShapeScan &scan, PF_PathOutlinePtr outline) {
     return err == PF_Err_NONE ? count : 0;
 }
 
+// One fetch's results: where a new field is built, what the caller gets, and (Windows) the key to
+// file a new field under.
+struct ShapeFetch {
+    ShapeFetch(VelloraMaskField &built, ShapeMaskField &result) : field(built), shape(result) {}
+
+    VelloraMaskField &field;
+    ShapeMaskField &shape;
 #if VELLORA_WINDOWS_PATHS
-struct CacheFiling {
     MaskFieldCacheKey key;
     bool keyValid = false;
+#endif
 };
+
+#if VELLORA_WINDOWS_PATHS
+// A field filed for the same outline and frame geometry ends the fetch before anything is
+// scan-converted; otherwise the scan shrinks to the outline's neighbourhood.
+bool foundInCache(ShapeScan &scan, PF_PathOutlinePtr outline, A_long segmentCount, ShapeFetch &fetch) {
+    const PF_PathDataSuite1 &pathData = *scan.suites.PathDataSuite1();
+    fetch.keyValid = maskFieldCacheKey(scan.in_data, pathData, outline, segmentCount, scan.output, fetch.key);
+    if (fetch.keyValid) {
+        if (SharedMaskField cached = maskFieldCacheFind(fetch.key)) {
+            fetch.shape.field = std::move(cached);
+            fetch.shape.usable = true;
+            fetch.keyValid = false;  // nothing new to file
+            return true;
+        }
+    }
+    pathPixelBounds(scan.in_data, pathData, outline, segmentCount, scan.output, scan.rect);
+    return false;
+}
 #endif
 
 // Everything that needs the suite handler; the handler is destroyed, releasing its suites, when
 // this returns.
-#if VELLORA_WINDOWS_PATHS
-PF_Err fetchShape(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &output,
-                  VelloraMaskField &field, ShapeMaskField &shape, CacheFiling &filing) {
-#else
-PF_Err fetchShape(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &output,
-                  VelloraMaskField &field, ShapeMaskField &shape) {
-#endif
+PF_Err fetchShape(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &output, ShapeFetch &fetch) {
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     const PF_PathID id = params[kParamGlassShapePath]->u.path_d.path_id;
     if (id == 0) return PF_Err_NONE;
@@ -122,26 +141,15 @@ PF_Err fetchShape(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &
     const bool deep = (output.world_flags & PF_WorldFlag_DEEP) != 0;
     ShapeScan scan{in_data, suites, output, deep, PF_Rect{0, 0, output.width, output.height}};
     const A_long segmentCount = segmentCountOf(scan, path.outline());
-
 #if VELLORA_WINDOWS_PATHS
-    const PF_PathDataSuite1 &pathData = *suites.PathDataSuite1();
-    filing.keyValid = maskFieldCacheKey(in_data, pathData, path.outline(), segmentCount, output, filing.key);
-    if (filing.keyValid) {
-        if (SharedMaskField cached = maskFieldCacheFind(filing.key)) {
-            shape.field = std::move(cached);
-            shape.usable = true;
-            filing.keyValid = false;  // nothing new to file
-            return path.checkIn();
-        }
-    }
-    pathPixelBounds(in_data, pathData, path.outline(), segmentCount, output, scan.rect);
+    if (foundInCache(scan, path.outline(), segmentCount, fetch)) return path.checkIn();
 #endif
 
     bool built = false;
-    const PF_Err result = scanConvert(scan, path, field, built);
+    const PF_Err result = scanConvert(scan, path, fetch.field, built);
     if (built) {
-        field.segmentCount = segmentCount;
-        shape.usable = true;
+        fetch.field.segmentCount = segmentCount;
+        fetch.shape.usable = true;
     }
     return result;
 }
@@ -152,14 +160,15 @@ ShapeMaskField acquireShapeMaskField(PF_InData *in_data, PF_ParamDef *params[], 
     ShapeMaskField shape;
 #if VELLORA_WINDOWS_PATHS
     const std::shared_ptr<VelloraMaskField> fresh = std::make_shared<VelloraMaskField>();
-    CacheFiling filing;
-    shape.err = fetchShape(in_data, params, *output, *fresh, shape, filing);
+    ShapeFetch fetch(*fresh, shape);
+    shape.err = fetchShape(in_data, params, *output, fetch);
     if (shape.err == PF_Err_NONE && shape.usable && !shape.field) {
         shape.field = fresh;
-        if (filing.keyValid) maskFieldCacheStore(std::move(filing.key), fresh);
+        if (fetch.keyValid) maskFieldCacheStore(std::move(fetch.key), fresh);
     }
 #else
-    shape.err = fetchShape(in_data, params, *output, shape.field, shape);
+    ShapeFetch fetch(shape.field, shape);
+    shape.err = fetchShape(in_data, params, *output, fetch);
 #endif
     // A failed fetch has no outline to draw, whatever it got as far as.
     if (shape.err != PF_Err_NONE) {
