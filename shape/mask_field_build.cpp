@@ -70,7 +70,7 @@ bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long wi
                                     long frameHeight) {
     if (frameWidth <= 0) frameWidth = width;
     if (frameHeight <= 0) frameHeight = height;
-    const double far = static_cast<double>(frameWidth + frameHeight + 4);
+    const double far = static_cast<double>(frameWidth) + static_cast<double>(frameHeight) + 4.0;
     if (!wellFormed(coverage, width, height, out)) return false;
     out->frameWidth = frameWidth;
     out->frameHeight = frameHeight;
@@ -85,7 +85,7 @@ bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long wi
 
 bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long width, long height,
                                     VelloraMaskField *out) {
-    const double far = static_cast<double>(width + height + 4);
+    const double far = static_cast<double>(width) + static_cast<double>(height) + 4.0;
     if (!wellFormed(coverage, width, height, out)) return false;
     out->width = width;
     out->height = height;
