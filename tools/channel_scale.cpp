@@ -5,11 +5,11 @@
 namespace vellora_render {
 
 namespace {
-constexpr std::uint32_t kFileWhite = 65535;
-constexpr std::uint32_t kHostWhite = PF_MAX_CHAN16;
+constexpr std::uint64_t kFileWhite = 65535;
+constexpr std::uint64_t kHostWhite = PF_MAX_CHAN16;
 
-// round(value * to / from) in integers; neither scale is odd-halved exactly, so no tie arises.
-A_u_short rescale(std::uint32_t value, std::uint32_t to, std::uint32_t from) {
+// round(value * to / from) in integers, halves rounded up (host 16384 is file 32767.5 exactly).
+A_u_short rescale(std::uint64_t value, std::uint64_t to, std::uint64_t from) {
     return static_cast<A_u_short>((2 * value * to + from) / (2 * from));
 }
 }  // namespace

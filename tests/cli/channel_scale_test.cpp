@@ -22,6 +22,7 @@ TEST(ChannelScale, HostToFileRoundsToNearestAndComesBack) {
         ASSERT_EQ(hostFromFile16(file), h) << "lost on the trip out and back: " << h;
     }
     EXPECT_EQ(fileFromHost16(32768), 65535);
+    EXPECT_EQ(fileFromHost16(16384), 32768);  // 32767.5 exactly: halves round up
     // Past the host's white (no world should hold it) still writes white rather than wrapping.
     EXPECT_EQ(fileFromHost16(40000), 65535);
     EXPECT_EQ(fileFromHost16(65535), 65535);
