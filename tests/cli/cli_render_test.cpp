@@ -150,6 +150,24 @@ TEST_F(CliRender, MatteHoldsTheHostsRawAlphaAtEitherDepth) {
     }
 }
 
+TEST_F(CliRender, DraftQualitySamplesPixelCentresOnly) {
+    ASSERT_TRUE(writeImage(file("in.png"), vellora_cli_tests::patternImage(40, 30, 4, 8)));
+    // The bottom row is 0.6 covered, its centre inside the rectangle.
+    const std::vector<std::string> common = {"--mask", "rect:10,5,20,10.6", "--write-matte", file("matte.png")};
+    const struct {
+        const char *quality;
+        unsigned bottomRow;
+    } rows[] = {{"high", 153u}, {"draft", 255u}};
+    for (const auto &row : rows) {
+        const ToolResult r = runTool(join(common, {"--quality", row.quality, file("in.png"), file("out.png")}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        Image matte;
+        ASSERT_TRUE(readImage(file("matte.png"), &matte));
+        EXPECT_EQ(matte.at(20, 15, 0), row.bottomRow) << row.quality;
+        EXPECT_EQ(matte.at(20, 14, 0), 255u) << row.quality;
+    }
+}
+
 TEST_F(CliRender, SequencesWriteEachFrameAndJobsDoNotChangeThem) {
     ASSERT_TRUE(writeImage(file("in.png"), vellora_cli_tests::patternImage(48, 40, 4, 8)));
     const std::string mask = file("moving.json");
