@@ -24,14 +24,14 @@ struct VelloraLoopJob {
     void runChunk(unsigned t) noexcept {
         const long first = velloraChunkStart(begin, count, chunks, t);
         const long last = velloraChunkStart(begin, count, chunks, t + 1);
-        const bool saved = velloraInsideWorker;
-        velloraInsideWorker = true;
+        const bool saved = velloraInsideWorker();
+        velloraInsideWorker() = true;
         try {
             for (long i = first; i < last; ++i) (*body)(i);
         } catch (...) {
             errors[t] = std::current_exception();
         }
-        velloraInsideWorker = saved;
+        velloraInsideWorker() = saved;
     }
 
     static void run(void *job, size_t t) {

@@ -7,6 +7,9 @@ std::atomic<uint32_t> &velloraBusyWorkers() {
     return busy;
 }
 
-thread_local bool velloraInsideWorker = false;
+bool &velloraInsideWorker() {
+    static thread_local bool inside = false;
+    return inside;
+}
 
 VELLORA_NAMESPACE_END

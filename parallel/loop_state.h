@@ -12,6 +12,8 @@ VELLORA_NAMESPACE_BEGIN
 
 std::atomic<uint32_t> &velloraBusyWorkers();
 
-extern thread_local bool velloraInsideWorker;
+// The calling thread's own flag. Reached through a function so that every access to the
+// thread-local itself stays in one translation unit of the effect.
+bool &velloraInsideWorker();
 
 VELLORA_NAMESPACE_END

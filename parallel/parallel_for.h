@@ -39,7 +39,7 @@ void velloraParallelFor(long begin, long end, long cost, long grain, const Body 
     const unsigned cap = velloraTaskCap(hardware);
     const long count = end - begin;
     unsigned tasks = velloraTasksByWork(count, cost, grain, cap);
-    tasks = (tasks < 2 || velloraInsideWorker) ? 0
+    tasks = (tasks < 2 || velloraInsideWorker()) ? 0
                                                : velloraReserveTasks(velloraBusyWorkers(), cap, tasks);
     if (tasks < 2) {
         for (long i = begin; i < end; ++i) body(i);

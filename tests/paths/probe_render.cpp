@@ -131,11 +131,11 @@ std::vector<uint16_t> probeRenderGlass(const std::vector<unsigned> &alpha, long 
     if (!buildField(alpha, width, height, fieldSource, field)) return {};
     field.segmentCount = segmentCount;
     const GlassInfo info = probeGlassInfo(settings);
-    const bool wasInside = velloraInsideWorker;
-    velloraInsideWorker = serial;
+    const bool wasInside = velloraInsideWorker();
+    velloraInsideWorker() = serial;
     std::vector<uint16_t> out = deep ? renderChannels<PF_Pixel16>(channels, width, height, info, field)
                                      : renderChannels<PF_Pixel>(channels, width, height, info, field);
-    velloraInsideWorker = wasInside;
+    velloraInsideWorker() = wasInside;
     return out;
 }
 

@@ -141,11 +141,11 @@ TEST(DepthFalloffBuffer, EqualsTheDirectFormAroundBuiltFields) {
 
 // Runs the buffer build as if from inside another loop's task: the whole range on this thread.
 DepthFalloffBuffer buildAlone(const VelloraMaskField &f, double scale, bool mode) {
-    const bool saved = velloraInsideWorker;
-    velloraInsideWorker = true;
+    const bool saved = velloraInsideWorker();
+    velloraInsideWorker() = true;
     DepthFalloffBuffer buffer;
     buildDepthFalloffBuffer(f, scale, mode, buffer);
-    velloraInsideWorker = saved;
+    velloraInsideWorker() = saved;
     return buffer;
 }
 

@@ -144,21 +144,21 @@ TEST(ParallelJob, ChunkRunsItsIndicesInOrderWithTheInsideFlagSet) {
     bool flagDuringBody = false;
     auto body = [&](long i) {
         seen.push_back(i);
-        flagDuringBody = velloraInsideWorker;
+        flagDuringBody = velloraInsideWorker();
     };
     VelloraLoopJob<decltype(body)> job{0, 10, 3, &body, {}};
     const std::vector<std::vector<long>> expected = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8, 9}};
     for (bool flagBefore : {false, true}) {
-        velloraInsideWorker = flagBefore;
+        velloraInsideWorker() = flagBefore;
         for (unsigned t = 0; t < 3; ++t) {
             seen.clear();
             decltype(job)::run(&job, t);
             EXPECT_EQ(seen, expected[t]) << "chunk " << t;
             EXPECT_TRUE(flagDuringBody);
-            EXPECT_EQ(velloraInsideWorker, flagBefore) << "the flag is restored after the chunk";
+            EXPECT_EQ(velloraInsideWorker(), flagBefore) << "the flag is restored after the chunk";
         }
     }
-    velloraInsideWorker = false;
+    velloraInsideWorker() = false;
 }
 
 // More tasks than the pool has threads, over and over: each task runs once, and the call returns
@@ -275,12 +275,12 @@ TEST(ParallelFor, BookedPoolRunsTheLoopOnTheCaller) {
 
 TEST(ParallelFor, LoopStartedInsideATaskRunsAlone) {
     std::vector<long> seen;
-    velloraInsideWorker = true;
+    velloraInsideWorker() = true;
     velloraParallelFor(0, 64, kHeavy, kGrain, [&](long i) {
         seen.push_back(i);
         EXPECT_EQ(velloraBusyWorkers().load(), 0u);
     });
-    velloraInsideWorker = false;
+    velloraInsideWorker() = false;
     EXPECT_EQ(seen.size(), 64u);
 }
 
@@ -309,7 +309,7 @@ TEST(ParallelFor, NestedLoopRunsOnTheOuterIndexThread) {
             for (long i = 0; i < kInner; ++i) ASSERT_EQ(innerOrder[o][i], i);
         }
         EXPECT_EQ(otherBusy.load(), 0) << "inner loops reserve nothing";
-        EXPECT_FALSE(velloraInsideWorker) << "the caller's flag is back after its own chunk";
+        EXPECT_FALSE(velloraInsideWorker()) << "the caller's flag is back after its own chunk";
         EXPECT_EQ(velloraBusyWorkers().load(), 0u);
     }
 }
@@ -399,7 +399,7 @@ TEST(ParallelFor, ExceptionComesBackAfterEveryTaskEndedAndTheCounterIsRestored) 
             for (int i = 0; i < 4; ++i) EXPECT_EQ(ended[i].load(), 1) << "index " << i;
         }
         EXPECT_EQ(velloraBusyWorkers().load(), 0u);
-        EXPECT_FALSE(velloraInsideWorker);
+        EXPECT_FALSE(velloraInsideWorker());
     }
 }
 
