@@ -64,7 +64,10 @@ PF_Rect clippedToWorld(const PF_EffectWorld &world, const PF_Rect *box) {
 
 PF_Err maskWorldWithOutline(const MaskOutline &outline, double featherX, double featherY, const MaskDrawing &how,
                             PF_EffectWorld *world, const PF_Rect *box) {
-    if (!world || !world->data) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!world) return PF_Err_BAD_CALLBACK_PARAM;
+    // A world without pixels (an empty layer's) has nothing to scan-convert into.
+    if (world->width <= 0 || world->height <= 0) return PF_Err_NONE;
+    if (!world->data) return PF_Err_BAD_CALLBACK_PARAM;
     if (featherX != 0.0 || featherY != 0.0 || !std::isfinite(how.opacity)) return PF_Err_BAD_CALLBACK_PARAM;
     const PF_Rect rect = clippedToWorld(*world, box);
     if (emptyRect(rect)) return PF_Err_NONE;

@@ -185,7 +185,8 @@ TEST(ScanConversionWorld, RequestsItCannotServeAreRefusedWithoutTouchingTheWorld
     EXPECT_EQ(maskWorldWithOutline(disc, 0, 0, MaskDrawing(), nullptr, &box), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_TRUE(w.samePixels(before));
     World empty(0, 0, false);
-    EXPECT_EQ(maskWorldWithOutline(disc, 0, 0, MaskDrawing(), &empty.layer(), &box), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(maskWorldWithOutline(disc, 0, 0, MaskDrawing(), &empty.layer(), &box), PF_Err_NONE)
+        << "an empty world has nothing to scan-convert";
     // A null box means the whole world.
     ASSERT_EQ(maskWorldWithOutline(disc, 0, 0, MaskDrawing(), &w.layer(), nullptr), PF_Err_NONE);
     EXPECT_EQ(w.pixel8(0, 0).alpha, 0);

@@ -344,8 +344,7 @@ TEST_P(ShapeFrontEnd, OutlineGoesBackAfterMaskSuiteAndWorldEvenWhenARenderThrows
 }
 
 // An empty layer's scratch world has no pixel memory, yet the host made it and keeps a record of
-// it: it goes back like any other. (What the host answers to scan-converting into it is the host's
-// affair; this host refuses, and the render passes that on.)
+// it: it goes back like any other, and the frame is the (empty) copy of the input.
 TEST_P(ShapeFrontEnd, EmptyLayerGivesBackTheWorldTheHostMade) {
     for (bool deep : {false, true}) {
         SCOPED_TRACE(deep ? "16-bit" : "8-bit");
@@ -353,7 +352,7 @@ TEST_P(ShapeFrontEnd, EmptyLayerGivesBackTheWorldTheHostMade) {
         RenderWorlds worlds(0, 0, deep);
         const long madeBefore = host.worlds().made();
         const long disposedBefore = host.worlds().disposed();
-        host.render(requestFor(masks), worlds.input, worlds.output);
+        EXPECT_EQ(host.render(requestFor(masks), worlds.input, worlds.output), PF_Err_NONE);
         EXPECT_EQ(host.worlds().made() - madeBefore, 1);
         EXPECT_EQ(host.worlds().disposed() - disposedBefore, 1);
         expectEverythingGivenBack(host, masks.get());
