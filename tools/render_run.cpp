@@ -12,7 +12,7 @@
 #include "tools/frame_pattern.h"
 #include "tools/frame_sequence.h"
 #include "tools/image_file.h"
-#include "tools/mask_spec.h"
+#include "tools/mask_argument.h"
 
 namespace vellora_render {
 

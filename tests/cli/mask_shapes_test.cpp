@@ -7,7 +7,7 @@
 #include "headless/scan_conversion.h"
 #include "tools/cli_options.h"
 #include "tools/mask_shapes.h"
-#include "tools/mask_spec.h"
+#include "tools/mask_argument.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/mask_spec.h"
+#include "tools/mask_argument.h"
 
 #include <cstddef>
 #include <vector>
