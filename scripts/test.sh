@@ -15,6 +15,6 @@ ctest --test-dir build/release --output-on-failure
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Release -DVELLORA_SANITIZE=ON -DVELLORA_BUILD_BENCH=OFF
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -E '_release_only$'
+  ctest --test-dir build/sanitize --output-on-failure
 
 echo "all tests passed"
