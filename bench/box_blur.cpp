@@ -2,32 +2,18 @@
 // radius the controls allow, in both depths.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 #include "frost/box_blur.h"
+#include "tests/unit/reference_box_blur.h"
 
 namespace {
 
-template <typename Pixel>
-std::vector<Pixel> noise(long width, long height, int white) {
-    std::mt19937 rng(11);
-    std::uniform_int_distribution<int> channel(0, white);
-    std::vector<Pixel> image(static_cast<size_t>(width * height));
-    for (Pixel &p : image) {
-        p.alpha = static_cast<decltype(p.alpha)>(channel(rng));
-        p.red = static_cast<decltype(p.red)>(channel(rng));
-        p.green = static_cast<decltype(p.green)>(channel(rng));
-        p.blue = static_cast<decltype(p.blue)>(channel(rng));
-    }
-    return image;
-}
-
 template <typename Pixel, typename Channel>
-void blurBackdrop(benchmark::State &state, int white) {
+void blurBackdrop(benchmark::State &state) {
     const long side = state.range(0);
     const long radius = state.range(1);
-    const std::vector<Pixel> source = noise<Pixel>(side, side, white);
+    const std::vector<Pixel> source = reference::randomImage<Pixel>(side, side, 11);
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<Pixel> image = source;
@@ -38,8 +24,8 @@ void blurBackdrop(benchmark::State &state, int white) {
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
-void BM_FrostBlur8(benchmark::State &state) { blurBackdrop<PF_Pixel, unsigned char>(state, 255); }
-void BM_FrostBlur16(benchmark::State &state) { blurBackdrop<PF_Pixel16, unsigned short>(state, 32768); }
+void BM_FrostBlur8(benchmark::State &state) { blurBackdrop<PF_Pixel, unsigned char>(state); }
+void BM_FrostBlur16(benchmark::State &state) { blurBackdrop<PF_Pixel16, unsigned short>(state); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "params/glass_info.h"
 #include "render/render_driver.h"
 #include "shape/mask_field_build.h"
+#include "tests/unit/render_test_scene.h"
 
 namespace {
 
@@ -54,27 +55,6 @@ VelloraMaskField paneField() {
     return field;
 }
 
-GlassInfo defaultControls() {
-    GlassInfo info{};
-    info.refraction = 80;
-    info.depth = 72;
-    info.dispersion = 35;
-    info.angle = -45;
-    info.intensity = 80;
-    info.strokeWidth = 35;
-    info.lightLengthLow = 0.625;
-    info.lightLengthHigh = 0.76;
-    info.splay = 56;
-    info.frost = 14;
-    info.mixPercent = 100;
-    info.coolTintStrength = 42;
-    info.colorOpacity = 20;
-    info.noiseSeed = 1;
-    info.coolTintEnabled = info.lightEnabled = info.glassColorEnabled = true;
-    info.glassColor = PF_Pixel{255, 217, 217, 217};
-    return info;
-}
-
 std::vector<PF_Pixel> photo() {
     std::vector<PF_Pixel> pixels(static_cast<size_t>(kWidth * kHeight));
     for (long y = 0; y < kHeight; ++y)
@@ -96,7 +76,7 @@ PF_LayerDef worldOver(std::vector<PF_Pixel> &pixels) {
 
 void BM_RenderFrame8(benchmark::State &state) {
     const VelloraMaskField field = paneField();
-    const GlassInfo info = defaultControls();
+    const GlassInfo info = render_test::defaultGlassInfo();
     std::vector<PF_Pixel> input = photo();
     std::vector<PF_Pixel> output = input;
     const PF_LayerDef in = worldOver(input);
