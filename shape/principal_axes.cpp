@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "shape/solid_pixels.h"
+
 VELLORA_NAMESPACE_BEGIN
 
 namespace {
@@ -16,21 +18,11 @@ constexpr double kMinAnisotropy = 0.025;
 
 SecondMoments solidMoments(const VelloraMaskField &field, const RasterBox &solid) {
     SecondMoments m;
-    const long originX = fieldOriginX(field);
-    const long originY = fieldOriginY(field);
-    const size_t width = static_cast<size_t>(field.width);
-    for (long y = solid.y0; y <= solid.y1; ++y) {
-        const size_t row = static_cast<size_t>(y) * width;
-        const double dy = static_cast<double>(y + originY) - field.centroidY;
-        for (long x = solid.x0; x <= solid.x1; ++x) {
-            const double c = field.coverage[row + static_cast<size_t>(x)];
-            if (!(c > kSolidCoverage)) continue;
-            const double dx = static_cast<double>(x + originX) - field.centroidX;
-            m.sxx += c * (dx * dx);
-            m.syy += c * (dy * dy);
-            m.sxy += c * dx * dy;
-        }
-    }
+    forEachSolidPixel(field, solid, [&m](double c, double dx, double dy) {
+        m.sxx += c * (dx * dx);
+        m.syy += c * (dy * dy);
+        m.sxy += c * dx * dy;
+    });
     return m;
 }
 

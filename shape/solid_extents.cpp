@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "shape/solid_pixels.h"
+
 VELLORA_NAMESPACE_BEGIN
 
 namespace {
@@ -19,21 +21,12 @@ struct AxisSpans {
 
 AxisSpans projectedSpans(const VelloraMaskField &field, const RasterBox &solid, double far) {
     AxisSpans s{{far, -far}, {far, -far}};
-    const long originX = fieldOriginX(field);
-    const long originY = fieldOriginY(field);
-    const size_t width = static_cast<size_t>(field.width);
-    for (long y = solid.y0; y <= solid.y1; ++y) {
-        const size_t row = static_cast<size_t>(y) * width;
-        const double dy = static_cast<double>(y + originY) - field.centroidY;
-        for (long x = solid.x0; x <= solid.x1; ++x) {
-            if (!(field.coverage[row + static_cast<size_t>(x)] > kSolidCoverage)) continue;
-            const double dx = static_cast<double>(x + originX) - field.centroidX;
-            const double u = dx * field.axisUX + dy * field.axisUY;
-            const double v = dx * field.axisVX + dy * field.axisVY;
-            s.u = {std::min(s.u.min, u), std::max(s.u.max, u)};
-            s.v = {std::min(s.v.min, v), std::max(s.v.max, v)};
-        }
-    }
+    forEachSolidPixel(field, solid, [&s, &field](double, double dx, double dy) {
+        const double u = dx * field.axisUX + dy * field.axisUY;
+        const double v = dx * field.axisVX + dy * field.axisVY;
+        s.u = {std::min(s.u.min, u), std::max(s.u.max, u)};
+        s.v = {std::min(s.v.min, v), std::max(s.v.max, v)};
+    });
     return s;
 }
 
