@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hostapi/host.h"
-#include "params/glass_info.h"
+#include "records/glass_info.h"
 #include "render/render_driver.h"
 #include "shape/mask_field_build.h"
 #include "tests/unit/render_test_scene.h"

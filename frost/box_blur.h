@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hostapi/host.h"
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "frost/box_window_sum.h"
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

@@ -7,7 +7,7 @@
 
 #include "frost/box_blur_line.h"
 #include "frost/box_window_sum.h"
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

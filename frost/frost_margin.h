@@ -2,9 +2,9 @@
 // splay and dispersion can displace a sample, plus the spread of the blur itself.
 #pragma once
 
-#include "params/glass_info.h"
-#include "plugin/code_paths.h"
-#include "shape/mask_field.h"
+#include "records/glass_info.h"
+#include "variant/code_paths.h"
+#include "records/mask_field.h"
 
 VELLORA_NAMESPACE_BEGIN
 

@@ -2,7 +2,7 @@
 // both walk it in this order, so that their sums round identically.
 #pragma once
 
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

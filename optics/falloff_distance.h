@@ -2,7 +2,7 @@
 // [0, maxDistance]. The direct form and the Windows buffer read distances only through here.
 #pragma once
 
-#include "shape/field_lookup.h"
+#include "records/field_lookup.h"
 
 VELLORA_NAMESPACE_BEGIN
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shape/field_lookup.h"
+#include "records/field_lookup.h"
 
 VELLORA_NAMESPACE_BEGIN
 

@@ -2,7 +2,7 @@
 // edge. Pure functions of the field; safe from any number of rows at once.
 #pragma once
 
-#include "shape/mask_field.h"
+#include "records/mask_field.h"
 
 VELLORA_NAMESPACE_BEGIN
 

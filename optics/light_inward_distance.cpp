@@ -1,6 +1,6 @@
 #include "optics/lens_normal.h"
 
-#include "shape/field_lookup.h"
+#include "records/field_lookup.h"
 
 VELLORA_NAMESPACE_BEGIN
 

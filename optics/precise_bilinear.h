@@ -3,7 +3,7 @@
 #pragma once
 
 #include "hostapi/pixel_traits.h"
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

@@ -8,7 +8,7 @@
 #if defined(__APPLE__)
 #include <dispatch/dispatch.h>
 #else
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

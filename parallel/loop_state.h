@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

@@ -1,9 +1,7 @@
-// Params Setup: declares the controls to the host, one cleared and filled PF_ParamDef at a time.
+// The control table, and each control described as the cleared and filled PF_ParamDef the host is given.
 #include "params/control_table.h"
 
 #include <cstring>
-
-#include "plugin/commands.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -32,7 +30,9 @@ namespace {
 
 constexpr PF_Pixel kDefaultGlassColor = {255, 217, 217, 217};
 
-PF_ParamDef describe(const ControlSpec &spec) {
+}  // namespace
+
+PF_ParamDef describeControl(const ControlSpec &spec) {
     PF_ParamDef def;
     std::memset(&def, 0, sizeof def);
     def.uu.id = spec.diskId;
@@ -57,17 +57,6 @@ PF_ParamDef describe(const ControlSpec &spec) {
         break;
     }
     return def;
-}
-
-}  // namespace
-
-PF_Err paramsSetup(PF_InData *in_data, PF_OutData *out_data) {
-    for (const ControlSpec &spec : kControlTable) {
-        PF_ParamDef def = describe(spec);
-        if (PF_Err err = in_data->inter.add_param(in_data->effect_ref, -1, &def)) return err;
-    }
-    out_data->num_params = kParamCount;
-    return PF_Err_NONE;
 }
 
 VELLORA_NAMESPACE_END

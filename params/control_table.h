@@ -4,7 +4,7 @@
 #pragma once
 
 #include "hostapi/host.h"
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -40,5 +40,8 @@ struct ControlSpec {
 
 // One row per control, index 1 to 18 in order.
 extern const ControlSpec kControlTable[kParamCount - 1];
+
+// The definition handed to add_param for one control: zeroed, then filled with the control's values.
+PF_ParamDef describeControl(const ControlSpec &spec);
 
 VELLORA_NAMESPACE_END

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "hostapi/host.h"
-#include "params/glass_info.h"
+#include "records/glass_info.h"
 
 VELLORA_NAMESPACE_BEGIN
 

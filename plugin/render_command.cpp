@@ -2,7 +2,7 @@
 // either the host's copy of the input or that copy with the glass drawn over it; a failure before
 // the copy leaves the output as the host handed it over.
 #include "plugin/commands.h"
-#include "params/glass_info.h"
+#include "records/glass_info.h"
 #include "params/render_settings.h"
 #include "render/render_driver.h"
 #include "shape/shape_front_end.h"

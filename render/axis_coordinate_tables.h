@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "shape/mask_field.h"
+#include "records/mask_field.h"
 
 VELLORA_NAMESPACE_BEGIN
 

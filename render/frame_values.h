@@ -1,7 +1,7 @@
 // The values of a frame that every glass pixel shares, each computed once by the render driver.
 #pragma once
 
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

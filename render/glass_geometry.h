@@ -10,7 +10,7 @@
 #include "render/glass_pixel.h"
 #include "render/glass_row_context.h"
 #include "render/smoothstep.h"
-#include "shape/field_lookup.h"
+#include "records/field_lookup.h"
 
 VELLORA_NAMESPACE_BEGIN
 

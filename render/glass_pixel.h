@@ -1,7 +1,7 @@
 // The quantities of one glass pixel as the kernel's steps build them up, in the order they arise.
 #pragma once
 
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

@@ -2,7 +2,7 @@
 // every side and cut to the output.
 #pragma once
 
-#include "shape/mask_field.h"
+#include "records/mask_field.h"
 
 VELLORA_NAMESPACE_BEGIN
 

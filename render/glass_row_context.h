@@ -4,8 +4,8 @@
 
 #include "frost/frost_roi.h"
 #include "hostapi/host.h"
-#include "params/glass_info.h"
-#include "shape/mask_field.h"
+#include "records/glass_info.h"
+#include "records/mask_field.h"
 #if VELLORA_WINDOWS_PATHS
 #include "optics/depth_falloff.h"
 #include "render/axis_coordinate_tables.h"

@@ -5,7 +5,7 @@
 #include "render/glass_geometry.h"
 #include "render/grain_hash.h"
 #include "render/refraction_terms.h"
-#include "shape/field_lookup.h"
+#include "records/field_lookup.h"
 
 VELLORA_NAMESPACE_BEGIN
 

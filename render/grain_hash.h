@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

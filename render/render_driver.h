@@ -3,8 +3,8 @@
 #pragma once
 
 #include "hostapi/host.h"
-#include "params/glass_info.h"
-#include "shape/mask_field.h"
+#include "records/glass_info.h"
+#include "records/mask_field.h"
 
 VELLORA_NAMESPACE_BEGIN
 

@@ -2,7 +2,7 @@
 // the formulas state them (a NaN is neither below nor above a bound and passes through a clamp).
 #pragma once
 
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

@@ -8,7 +8,7 @@
 // never written again.
 #pragma once
 
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 #if VELLORA_WINDOWS_PATHS
 
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "hostapi/host.h"
-#include "shape/mask_field.h"
+#include "records/mask_field.h"
 
 VELLORA_NAMESPACE_BEGIN
 

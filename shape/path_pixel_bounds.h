@@ -2,7 +2,7 @@
 // scan-convert only there.
 #pragma once
 
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 #if VELLORA_WINDOWS_PATHS
 

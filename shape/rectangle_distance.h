@@ -2,7 +2,7 @@
 // filled in parallel; it equals what the chamfer transform gives for the same rectangle.
 #pragma once
 
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 #if VELLORA_WINDOWS_PATHS
 

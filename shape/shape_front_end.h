@@ -4,7 +4,7 @@
 #pragma once
 
 #include "hostapi/host.h"
-#include "shape/mask_field.h"
+#include "records/mask_field.h"
 
 #if VELLORA_WINDOWS_PATHS
 #include "shape/mask_field_cache.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "hostapi/host.h"
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

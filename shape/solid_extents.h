@@ -3,7 +3,7 @@
 #pragma once
 
 #include "shape/coverage_scan.h"
-#include "shape/mask_field.h"
+#include "records/mask_field.h"
 
 VELLORA_NAMESPACE_BEGIN
 

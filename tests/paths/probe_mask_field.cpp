@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hostapi/pixel_traits.h"
-#include "shape/field_lookup.h"
+#include "records/field_lookup.h"
 #include "shape/mask_field_build.h"
 
 VELLORA_NAMESPACE_BEGIN

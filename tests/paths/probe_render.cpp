@@ -8,7 +8,7 @@
 
 #include "hostapi/pixel_traits.h"
 #include "parallel/loop_state.h"
-#include "params/glass_info.h"
+#include "records/glass_info.h"
 #include "render/render_driver.h"
 #include "shape/mask_field_build.h"
 #include "tests/paths/render_probe_settings.h"

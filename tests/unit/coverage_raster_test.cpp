@@ -1,5 +1,5 @@
 // The macOS code paths' coverage raster: a scan-converted matte's alpha, per layer pixel, in [0, 1].
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 #if !VELLORA_WINDOWS_PATHS
 

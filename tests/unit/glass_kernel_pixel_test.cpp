@@ -7,7 +7,7 @@
 
 #include "render/glass_row_context.h"
 #include "render/refraction_terms.h"
-#include "shape/field_lookup.h"
+#include "records/field_lookup.h"
 #include "tests/unit/render_test_scene.h"
 
 namespace {

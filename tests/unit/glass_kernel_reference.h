@@ -13,7 +13,7 @@
 #include "optics/depth_falloff.h"
 #include "optics/lens_normal.h"
 #include "optics/precise_bilinear.h"
-#include "shape/field_lookup.h"
+#include "records/field_lookup.h"
 #include "tests/unit/render_test_scene.h"
 
 namespace render_test {

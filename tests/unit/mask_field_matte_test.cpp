@@ -1,14 +1,14 @@
 // Windows code paths: building the field from the matte world reads only the mask's neighbourhood.
 #include <gtest/gtest.h>
 
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 #if VELLORA_WINDOWS_PATHS
 
 #include <vector>
 
 #include "hostapi/pixel_traits.h"
-#include "shape/field_lookup.h"
+#include "records/field_lookup.h"
 #include "shape/mask_field_build.h"
 
 using namespace vellora;

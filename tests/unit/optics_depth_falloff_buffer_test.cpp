@@ -1,6 +1,6 @@
 // The Windows code paths evaluate the falloff curve once per pixel into a buffer and filter it;
 // wherever the kernel shades, that must give exactly the direct form's bits.
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 #if VELLORA_WINDOWS_PATHS
 

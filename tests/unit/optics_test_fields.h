@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "shape/mask_field.h"
+#include "records/mask_field.h"
 
 namespace optics_test {
 

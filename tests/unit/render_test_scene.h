@@ -8,8 +8,8 @@
 
 #include "hostapi/host.h"
 #include "hostapi/pixel_traits.h"
-#include "params/glass_info.h"
-#include "shape/mask_field.h"
+#include "records/glass_info.h"
+#include "records/mask_field.h"
 #include "shape/mask_field_build.h"
 
 namespace render_test {

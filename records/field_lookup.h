@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "shape/mask_field.h"
+#include "records/mask_field.h"
 
 VELLORA_NAMESPACE_BEGIN
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "plugin/code_paths.h"
+#include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 

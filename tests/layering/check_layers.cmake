@@ -1,0 +1,38 @@
+# Fails when an effect folder includes a header from a folder above it. Tiers, top-down; a folder
+# may include its own tier and any tier below:
+#   plugin | params shape render | optics frost | records | parallel | variant hostapi
+# Run: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake
+set(tiers "plugin" "params shape render" "optics frost" "records" "parallel" "variant hostapi")
+
+set(rank 0)
+set(all_folders)
+foreach(tier IN LISTS tiers)
+  separate_arguments(folders UNIX_COMMAND "${tier}")
+  foreach(folder IN LISTS folders)
+    set(rank_of_${folder} ${rank})
+    list(APPEND all_folders ${folder})
+  endforeach()
+  math(EXPR rank "${rank} + 1")
+endforeach()
+
+set(faults 0)
+foreach(folder IN LISTS all_folders)
+  file(GLOB files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(path IN LISTS files)
+    file(STRINGS "${path}" lines REGEX "^#include \"[a-z_]+/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" target "${line}")
+      if(NOT DEFINED rank_of_${target})
+        message(SEND_ERROR "${path}: includes ${target}/, which is not an effect folder")
+        math(EXPR faults "${faults} + 1")
+      elseif(rank_of_${target} LESS rank_of_${folder})
+        message(SEND_ERROR "${path}: ${folder}/ reaches up into ${target}/")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults EQUAL 0)
+  list(LENGTH all_folders n)
+  message(STATUS "layering: ${n} folders include only downward")
+endif()
