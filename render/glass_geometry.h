@@ -1,43 +1,34 @@
-// Steps of the glass kernel that read the shape: depth terms, lens normal and shape coordinates.
-// The Windows code paths take the falloff from the frame's buffer and, when the axes are the image
-// axes, the coordinates and the normal from the frame's tables; the values are the same.
+// Steps of the glass kernel that read the shape: depth terms, lens normal and shape coordinates,
+// written over a field reader (records/field_reader.h). The Windows code paths take the falloff
+// from the frame's buffer and, when the axes are the image axes, the coordinates and the normal from
+// the frame's tables; the values are the same.
 #pragma once
 
 #include <cmath>
 
 #include "optics/depth_falloff.h"
 #include "optics/lens_normal.h"
+#include "render/glass_frame_terms.h"
 #include "render/glass_pixel.h"
 #include "render/glass_row_context.h"
 #include "render/smoothstep.h"
-#include "records/field_lookup.h"
 
 VELLORA_NAMESPACE_BEGIN
 
-template <typename Pixel>
-inline double glassFalloff(const GlassRowContext<Pixel> &ctx, int x, int y) {
+template <typename Pixel, typename Reader>
+inline double glassFalloff(const GlassRowContext<Pixel> &ctx, const Reader &reader, int x, int y) {
 #if VELLORA_WINDOWS_PATHS
     if (ctx.falloffBuffer != nullptr) return velloraDepthFalloffFromBuffer(*ctx.falloffBuffer, x, y);
 #endif
-    return softDepthFalloff(ctx.field, x, y, ctx.bevel, ctx.info.depth > 0);
+    return softDepthFalloffFrom(reader, ctx.field.maxDistance, x, y, ctx.bevel, ctx.info.depth > 0);
 }
 
-template <typename Pixel>
-inline void computeDepthTerms(const GlassRowContext<Pixel> &ctx, GlassPixel &p) {
-    p.insideDist = glassClamp(velloraDistanceAt(ctx.field, p.x, p.y), 0, ctx.field.maxDistance);
-    p.falloff = glassFalloff(ctx, p.x, p.y);
-    p.lensDepth = (0.82 * ctx.depthRamp + 0.18) * p.falloff * p.cov;
-}
-
-inline void computeShapeCoordinates(const VelloraMaskField &f, GlassPixel &p) {
-    const double dx = p.x - f.centroidX;
-    const double dy = p.y - f.centroidY;
-    const double u = (dx * f.axisUX + dy * f.axisUY) / (f.extentU * 0.5);
-    const double v = (dx * f.axisVX + dy * f.axisVY) / (f.extentV * 0.5);
-    p.uc = glassClamp(u, -1, 1);
-    p.vc = glassClamp(v, -1, 1);
-    p.sinU = std::sin(M_PI * p.uc);
-    p.sinV = std::sin(M_PI * p.vc);
+template <typename Pixel, typename Reader>
+inline void computeDepthTerms(const GlassRowContext<Pixel> &ctx, const GlassFrameTerms &t, const Reader &reader,
+                              GlassPixel &p) {
+    p.insideDist = glassClamp(reader.distance(p.x, p.y), 0, ctx.field.maxDistance);
+    p.falloff = glassFalloff(ctx, reader, p.x, p.y);
+    p.lensDepth = t.lensDepthFactor * p.falloff * p.cov;
 }
 
 #if VELLORA_WINDOWS_PATHS
@@ -54,7 +45,7 @@ inline void tabulatedLensNormal(const VelloraMaskField &f, const AxisCoordinateE
     const double gx = column.cubed;
     const double gy = row.cubed;
     const double len = std::sqrt(gx * gx + gy * gy);
-    if (len < 0.0001) {
+    if (len < kFlatGradient) {
         p.nx = f.axisVX;
         p.ny = f.axisVY;
     } else {
@@ -64,9 +55,25 @@ inline void tabulatedLensNormal(const VelloraMaskField &f, const AxisCoordinateE
 }
 #endif
 
+// The lens normal and the clamped shape coordinates with their sines, per pixel. The superellipse
+// normal and the coordinates start from the same scaled offsets, formed once.
+template <typename Reader>
+inline void computeLensAndCoordinatesAt(const VelloraMaskField &f, const Reader &reader, GlassPixel &p) {
+    const ShapeCoordinates c = shapeCoordinates(f, p.x, p.y);
+    if (f.segmentCount == 3) {
+        distanceGradientNormal(f, reader, p.x, p.y, &p.nx, &p.ny);
+    } else {
+        superellipseNormal(f, c, &p.nx, &p.ny);
+    }
+    p.uc = glassClamp(c.s, -1, 1);
+    p.vc = glassClamp(c.t, -1, 1);
+    p.sinU = std::sin(M_PI * p.uc);
+    p.sinV = std::sin(M_PI * p.vc);
+}
+
 // Lens normal (step 4) and shape coordinates with the position vector and end weight (step 5).
-template <typename Pixel>
-inline void computeLensAndCoordinates(const GlassRowContext<Pixel> &ctx, GlassPixel &p) {
+template <typename Pixel, typename Reader>
+inline void computeLensAndCoordinates(const GlassRowContext<Pixel> &ctx, const Reader &reader, GlassPixel &p) {
     const VelloraMaskField &f = ctx.field;
 #if VELLORA_WINDOWS_PATHS
     if (axisTablesCover(ctx, p.x, p.y)) {
@@ -78,12 +85,10 @@ inline void computeLensAndCoordinates(const GlassRowContext<Pixel> &ctx, GlassPi
         p.vc = row.clamped;
         p.sinV = row.sine;
     } else {
-        velloraShapeLensNormal(f, p.x, p.y, &p.nx, &p.ny);
-        computeShapeCoordinates(f, p);
+        computeLensAndCoordinatesAt(f, reader, p);
     }
 #else
-    velloraShapeLensNormal(f, p.x, p.y, &p.nx, &p.ny);
-    computeShapeCoordinates(f, p);
+    computeLensAndCoordinatesAt(f, reader, p);
 #endif
     p.posX = p.uc * f.axisUX + p.vc * f.axisVX;
     p.posY = p.uc * f.axisUY + p.vc * f.axisVY;

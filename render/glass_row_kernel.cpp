@@ -1,25 +1,40 @@
 #include "render/glass_row_kernel.h"
 
 #include "hostapi/pixel_traits.h"
+#include "records/field_reader.h"
+#include "render/backdrop_sample.h"
 #include "render/glass_color_steps.h"
+#include "render/glass_frame_terms.h"
 #include "render/glass_geometry.h"
 #include "render/grain_hash.h"
 #include "render/refraction_terms.h"
-#include "records/field_lookup.h"
 
 VELLORA_NAMESPACE_BEGIN
 
 namespace {
 
-// The input pixel under (x, y), the nearest one for positions beyond the input, transparent black
-// without an input.
+// How far around a pixel the kernel reads the field: the falloff's taps reach 2.
+constexpr long kKernelFieldReach = 2;
+
+// The input pixels of one row: the nearest row for rows beyond the input, the nearest column for
+// columns beyond it, transparent black without an input.
 template <typename Pixel>
-Pixel sourcePixel(const PF_LayerDef &input, int x, int y) {
-    if (input.data == nullptr || input.width < 1 || input.height < 1) return Pixel{0, 0, 0, 0};
-    const long cx = x < 0 ? 0 : (x > input.width - 1 ? input.width - 1 : x);
-    const long cy = y < 0 ? 0 : (y > input.height - 1 ? input.height - 1 : y);
-    return *pixelAt<Pixel>(static_cast<const void *>(input.data), input.rowbytes, cx, cy);
-}
+struct SourceRow {
+    const Pixel *pixels = nullptr;
+    long lastColumn = 0;
+
+    SourceRow(const PF_LayerDef &input, int y) {
+        if (input.data == nullptr || input.width < 1 || input.height < 1) return;
+        const long cy = y < 0 ? 0 : (y > input.height - 1 ? input.height - 1 : y);
+        pixels = pixelAt<Pixel>(static_cast<const void *>(input.data), input.rowbytes, 0, cy);
+        lastColumn = input.width - 1;
+    }
+
+    Pixel at(int x) const {
+        if (pixels == nullptr) return Pixel{0, 0, 0, 0};
+        return pixels[x < 0 ? 0 : (x > lastColumn ? lastColumn : x)];
+    }
+};
 
 // Clamped to [0, white] with NaN going to 0, then truncated toward zero.
 template <typename Pixel>
@@ -31,9 +46,9 @@ typename PixelTraits<Pixel>::Channel storedChannel(double v) {
 
 // The built colour mixed over the input pixel by the coverage.
 template <typename Pixel>
-Pixel composeOver(const GlassRowContext<Pixel> &ctx, const GlassPixel &p, const Pixel &src) {
+Pixel composeOver(const GlassFrameTerms &t, const GlassPixel &p, const Pixel &src) {
     const double white = PixelTraits<Pixel>::kWhite;
-    const double m = glassClamp(ctx.info.mixPercent * 0.01, 0, 1) * p.cov;
+    const double m = t.mixFraction * p.cov;
     const double alpha = std::max(p.cov * white, static_cast<double>(src.alpha));
     const double red = src.red + (p.colorR - src.red) * m;
     const double green = src.green + (p.colorG - src.green) * m;
@@ -42,43 +57,61 @@ Pixel composeOver(const GlassRowContext<Pixel> &ctx, const GlassPixel &p, const 
                  storedChannel<Pixel>(blue)};
 }
 
-template <typename Pixel, bool EdgeFocus>
-Pixel shadeGlassPixel(const GlassRowContext<Pixel> &ctx, const LightStroke &light, GlassPixel &p,
-                      const Pixel &src, uint32_t grainNoiseValue) {
-    computeDepthTerms(ctx, p);
-    computeLensAndCoordinates(ctx, p);
-    computeRim(ctx, p);
-    computeDirections(ctx, p);
-    computeDisplacement(ctx, p);
-    if constexpr (EdgeFocus) applyEdgeFocus(ctx, p);
+// What every pixel of a row reads; held in locals so that the stores of the row's pixels, which may
+// alias anything, do not force them to be read again.
+template <typename Pixel>
+struct RowInputs {
+    const GlassRowContext<Pixel> &ctx;
+    GlassFrameTerms terms;
+    BackdropSource<Pixel> source;
+    SourceRow<Pixel> src;
+    Pixel *out;
+};
+
+template <typename Pixel, bool EdgeFocus, typename Reader>
+Pixel shadeGlassPixel(const RowInputs<Pixel> &row, const Reader &reader, GlassPixel &p, const Pixel &src,
+                      uint32_t grainNoiseValue) {
+    const GlassRowContext<Pixel> &ctx = row.ctx;
+    const GlassFrameTerms &t = row.terms;
+    computeDepthTerms(ctx, t, reader, p);
+    computeLensAndCoordinates(ctx, reader, p);
+    computeRim(t, ctx.bevel, p);
+    computeDirections(t, ctx.field, p);
+    computeDisplacement(t, ctx.info.refraction, ctx.glassScale, p);
+    if constexpr (EdgeFocus) applyEdgeFocus(t, p);
     computeSamplePosition(p);
-    refractAndDisperse(ctx, p);
-    shadeDepth(ctx, p);
-    tintGlassColor(ctx, p);
-    addCoolTint(ctx, p);
-    addLightStroke(ctx, light, p);
-    if (ctx.info.noiseEnabled && ctx.info.noiseAmount > 0) addGrain(ctx, grainNoiseValue, p);
-    return composeOver(ctx, p, src);
+    refractAndDisperse(ctx, t, row.source, p);
+    shadeDepth(t, p);
+    if (ctx.info.glassColorEnabled) tintGlassColor(t, ctx.colorAmount, p);
+    if (ctx.info.coolTintEnabled) addCoolTint(t, ctx.info.coolTintStrength, p);
+    if (ctx.info.lightEnabled) addLightStroke(ctx, t, reader, p);
+    if (t.grainOn) addGrain(ctx.info.noiseAmount, ctx.colorScale, grainNoiseValue, p);
+    return composeOver(t, p, src);
+}
+
+// Columns begin..end-1 of row y, all read through one reader.
+template <typename Pixel, bool EdgeFocus, typename Reader>
+void glassRun(const RowInputs<Pixel> &row, const Reader &reader, int y, int begin, int end, GrainRowWalk &grain) {
+    for (int x = begin; x < end; ++x, grain.nextColumn()) {
+        const Pixel src = row.src.at(x);
+        GlassPixel p{};
+        p.x = x;
+        p.y = y;
+        p.cov = reader.coverage(x, y);
+        row.out[x] = p.cov <= 0.001 ? src : shadeGlassPixel<Pixel, EdgeFocus>(row, reader, p, src, grain.noise());
+    }
 }
 
 template <typename Pixel, bool EdgeFocus>
 void glassRow(const GlassRowContext<Pixel> &ctx, int y) {
     if (ctx.xLast < ctx.xFirst) return;
-    const LightStroke light = lightStrokeOf(ctx);
+    const RowInputs<Pixel> row{ctx, glassFrameTerms(ctx), backdropSource(ctx), SourceRow<Pixel>(ctx.input, y),
+                               pixelAt<Pixel>(ctx.output.data, ctx.output.rowbytes, 0, y)};
     GrainRowWalk grain(ctx.xFirst, y, grainSeedProduct(ctx.info.noiseSeed));
-    for (int x = ctx.xFirst; x <= ctx.xLast; ++x, grain.nextColumn()) {
-        Pixel &out = *pixelAt<Pixel>(ctx.output.data, ctx.output.rowbytes, x, y);
-        const Pixel src = sourcePixel<Pixel>(ctx.input, x, y);
-        GlassPixel p{};
-        p.x = x;
-        p.y = y;
-        p.cov = velloraCoverageAt(ctx.field, x, y);
-        if (p.cov <= 0.001) {
-            out = src;
-            continue;
-        }
-        out = shadeGlassPixel<Pixel, EdgeFocus>(ctx, light, p, src, grain.noise());
-    }
+    const FieldDirectWindow window = fieldDirectWindow(ctx.field, kKernelFieldReach);
+    forEachFieldRun(ctx.field, window, y, ctx.xFirst, ctx.xLast, [&](const auto &reader, long begin, long end) {
+        glassRun<Pixel, EdgeFocus>(row, reader, y, static_cast<int>(begin), static_cast<int>(end), grain);
+    });
 }
 
 }  // namespace

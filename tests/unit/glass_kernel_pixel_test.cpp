@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "render/glass_frame_terms.h"
 #include "render/glass_row_context.h"
 #include "render/refraction_terms.h"
 #include "records/field_lookup.h"
@@ -283,7 +284,7 @@ TEST(GlassKernelPixel, EdgeFocusScalesTheInnerTerms) {
         p.spread = -2;
         p.stretch = 5;
         p.bend = -7;
-        vellora::applyEdgeFocus(ctx, p);
+        vellora::applyEdgeFocus(vellora::glassFrameTerms(ctx), p);
         EXPECT_NEAR(p.pull, 3 * c.factor, 1e-12) << c.edgeFocus << " " << c.minExtent << " " << c.insideDist;
         EXPECT_NEAR(p.spread, -2 * c.factor, 1e-12);
         EXPECT_NEAR(p.stretch, 5 * c.factor, 1e-12);
