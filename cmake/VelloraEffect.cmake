@@ -3,7 +3,7 @@
 # Builds the effect sources once for one code-path variant:
 #   vellora_effect_<variant>  static library of everything (unit tests link it)
 #   vellora_<variant>         the loadable module, exporting only the three entry points
-set(VELLORA_EFFECT_DIRS plugin params shape render optics frost records parallel variant)
+set(VELLORA_EFFECT_DIRS plugin params shape render optics frost records parallel memory variant)
 
 function(vellora_effect variant windows_paths backend)
   set(sources)

@@ -7,6 +7,7 @@
 #include "frost/box_blur_line.h"
 #include "frost/box_blur_tile.h"
 #include "frost/floor_division.h"
+#include "memory/scratch_vectors.h"
 #include "parallel/parallel_for.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -62,11 +63,13 @@ void verticalPass(const Pixel *in, Pixel *out, long width, long height, long rad
 template <typename Pixel, typename Channel, typename Sum, typename Division>
 void blurPasses(std::vector<Pixel> &image, long width, long height, long radius, long passes,
                 const Division &divide) {
-    std::vector<Pixel> scratch(image.size(), Pixel{});
+    // Each horizontal pass writes every pixel of the scratch image before the vertical pass reads it.
+    std::vector<Pixel> scratch = takeScratchVector<Pixel>(image.size());
     for (long pass = 0; pass < passes; ++pass) {
         horizontalPass<Pixel, Channel, Sum>(image.data(), scratch.data(), width, height, radius, divide);
         verticalPass<Pixel, Channel, Sum>(scratch.data(), image.data(), width, height, radius, divide);
     }
+    giveBackScratchVector(scratch);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "optics/depth_falloff_taps.h"
 #include "optics/falloff_curve.h"
 #include "optics/falloff_distance.h"
+#include "memory/scratch_vectors.h"
 #include "parallel/parallel_for.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -51,7 +52,8 @@ void buildDepthFalloffBuffer(const VelloraMaskField &field, double scale, bool m
         buffer.values.clear();
         return;
     }
-    buffer.values.resize(static_cast<size_t>(buffer.columns) * static_cast<size_t>(buffer.rows));
+    // Every value is written by the fill.
+    resizeScratchVector(buffer.values, static_cast<size_t>(buffer.columns) * static_cast<size_t>(buffer.rows));
     const FieldDirectWindow window = fieldDirectWindow(field, 0);
     velloraParallelFor(0, buffer.rows, buffer.columns, kBufferRowGrain, [&field, &window, scale, mode, &buffer](long row) {
         fillBufferRow(field, window, scale, mode, buffer, row);

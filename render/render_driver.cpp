@@ -4,6 +4,7 @@
 
 #include "frost/frost_backdrop.h"
 #include "hostapi/pixel_traits.h"
+#include "memory/scratch_vectors.h"
 #include "optics/depth_falloff.h"
 #include "parallel/parallel_for.h"
 #include "render/frame_values.h"
@@ -96,6 +97,11 @@ void renderGlass(const PF_LayerDef &input, PF_LayerDef &output, const GlassInfo 
     ctx.axisTables = &axes;
 #endif
     renderRows(output, ctx);
+    // The frame's big buffers serve the next frame (should a row throw, they are simply freed).
+    giveBackScratchVector(ctx.frost.pixels);
+#if VELLORA_WINDOWS_PATHS
+    giveBackScratchVector(falloff.values);
+#endif
 }
 
 }  // namespace

@@ -4,64 +4,80 @@
 
 VELLORA_NAMESPACE_BEGIN
 
+// Each pass takes a pixel's distance as the smallest of its own value and its neighbours' plus a
+// step. Within a row the neighbours in the row already passed (up or down) are final, so their
+// candidates are formed for the whole row first, with no dependence between pixels; only the
+// neighbour within the row (left, or right going back) chains from pixel to pixel and is taken in
+// a second sweep. The smallest of the same candidates is the same whatever order they are compared
+// in, so the distances equal those of the pixel-by-pixel passes.
+
 namespace {
 
 constexpr double kStraightStep = 1.0;
 constexpr double kDiagonalStep = 1.4142135623730951;
 
+inline double smaller(double d, double candidate) { return candidate < d ? candidate : d; }
+
 struct Raster {
-    std::vector<double> &d;
+    double *d;
     long width;
     long height;
 
-    double &at(long x, long y) { return d[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
-    bool onEdge(long x, long y) const { return x == 0 || y == 0 || x == width - 1 || y == height - 1; }
+    double *row(long y) const { return d + static_cast<ptrdiff_t>(y) * width; }
 };
 
-inline void keepSmaller(double &d, double candidate) {
-    if (candidate < d) d = candidate;
+// The candidates from the row before (`from`, already final) for the pixels x0..x1 of `at`, into
+// cand; on the raster's border a pixel starts from 1 instead of its value when `border` is set.
+void candidatesFromRow(const Raster &r, const double *at, const double *from, long x0, long x1, bool startOnBorder,
+                       bool edgeRow, double *cand) {
+    for (long x = x0; x <= x1; ++x) {
+        double d = startOnBorder && (edgeRow || x == 0 || x == r.width - 1) ? 1.0 : at[x];
+        if (from != nullptr) {
+            d = smaller(d, from[x] + kStraightStep);
+            if (x > 0) d = smaller(d, from[x - 1] + kDiagonalStep);
+            if (x < r.width - 1) d = smaller(d, from[x + 1] + kDiagonalStep);
+        }
+        cand[x - x0] = d;
+    }
 }
 
-void forwardPixel(Raster &r, long x, long y) {
-    double d = r.onEdge(x, y) ? 1.0 : r.at(x, y);
-    const bool left = x > 0;
-    const bool up = y > 0;
-    const bool right = x < r.width - 1;
-    if (left) keepSmaller(d, r.at(x - 1, y) + kStraightStep);
-    if (up) keepSmaller(d, r.at(x, y - 1) + kStraightStep);
-    if (up && left) keepSmaller(d, r.at(x - 1, y - 1) + kDiagonalStep);
-    if (up && right) keepSmaller(d, r.at(x + 1, y - 1) + kDiagonalStep);
-    r.at(x, y) = d;
+void forwardRow(const Raster &r, long y, long x0, long x1, double *cand) {
+    double *at = r.row(y);
+    const double *up = y > 0 ? r.row(y - 1) : nullptr;
+    candidatesFromRow(r, at, up, x0, x1, true, y == 0 || y == r.height - 1, cand);
+    for (long x = x0; x <= x1; ++x) {
+        if (!(at[x] > 0)) continue;
+        const double d = cand[x - x0];
+        at[x] = x > 0 ? smaller(d, at[x - 1] + kStraightStep) : d;
+    }
 }
 
-double backwardPixel(Raster &r, long x, long y) {
-    double d = r.at(x, y);
-    const bool left = x > 0;
-    const bool right = x < r.width - 1;
-    const bool down = y < r.height - 1;
-    if (right) keepSmaller(d, r.at(x + 1, y) + kStraightStep);
-    if (down) keepSmaller(d, r.at(x, y + 1) + kStraightStep);
-    if (down && right) keepSmaller(d, r.at(x + 1, y + 1) + kDiagonalStep);
-    if (down && left) keepSmaller(d, r.at(x - 1, y + 1) + kDiagonalStep);
-    r.at(x, y) = d;
-    return d;
+double backwardRow(const Raster &r, long y, long x0, long x1, double *cand) {
+    double *at = r.row(y);
+    const double *down = y < r.height - 1 ? r.row(y + 1) : nullptr;
+    candidatesFromRow(r, at, down, x0, x1, false, false, cand);
+    double largest = 0.0;
+    for (long x = x1; x >= x0; --x) {
+        if (!(at[x] > 0)) continue;
+        const double d = cand[x - x0];
+        at[x] = x < r.width - 1 ? smaller(d, at[x + 1] + kStraightStep) : d;
+        if (at[x] > largest) largest = at[x];
+    }
+    return largest;
 }
 
 }  // namespace
 
 double chamferDistance(std::vector<double> &distance, long width, long height, const RasterBox &box) {
     if (box.empty()) return 0.0;
-    Raster r{distance, width, height};
-    for (long y = box.y0; y <= box.y1; ++y)
-        for (long x = box.x0; x <= box.x1; ++x)
-            if (r.at(x, y) > 0) forwardPixel(r, x, y);
+    const Raster r{distance.data(), width, height};
+    std::vector<double> cand(static_cast<size_t>(box.width()));
+    for (long y = box.y0; y <= box.y1; ++y) forwardRow(r, y, box.x0, box.x1, cand.data());
     double largest = 0.0;
-    for (long y = box.y1; y >= box.y0; --y)
-        for (long x = box.x1; x >= box.x0; --x)
-            if (r.at(x, y) > 0) {
-                const double d = backwardPixel(r, x, y);
-                if (d > largest) largest = d;
-            }
+    for (long y = box.y1; y >= box.y0; --y) {
+        const double rowLargest = backwardRow(r, y, box.x0, box.x1, cand.data());
+        if (rowLargest > largest) largest = rowLargest;
+    }
     return largest;
 }
 
