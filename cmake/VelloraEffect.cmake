@@ -19,6 +19,10 @@ function(vellora_effect variant windows_paths backend)
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${lib} PUBLIC VELLORA_WINDOWS_PATHS=${windows_paths} ${backend})
   target_compile_options(${lib} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+  # GCC's -O2 vectorises only loops whose trip count it knows; the blur's lane loops and the row
+  # loops run over widths known at run time. Vector lanes compute exactly what the scalar code does
+  # (no reassociation without -ffast-math), so the pixels stay the same.
+  target_compile_options(${lib} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=dynamic>)
   target_link_libraries(${lib} PUBLIC vellora_hostapi Threads::Threads)
 
   set(module vellora_${variant})

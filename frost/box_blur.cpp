@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include "frost/box_blur_line.h"
+#include "frost/box_blur_row_sums.h"
 #include "frost/box_blur_tile.h"
 #include "frost/floor_division.h"
 #include "memory/scratch_vectors.h"
@@ -43,7 +45,14 @@ void horizontalPass(const Pixel *in, Pixel *out, long width, long height, long r
                     const Division &divide) {
     velloraParallelFor(0, height, width, kBlurGrain, [&](long y) {
         const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(y) * width;
+#if VELLORA_WINDOWS_PATHS
+        // Scratch for the row's running sums, left uninitialised: every lane is written first.
+        std::unique_ptr<std::make_unsigned_t<Sum>[]> running(
+            new std::make_unsigned_t<Sum>[boxRowRunningLanes(width, radius)]);
+        boxBlurRowByRunningSums<Pixel, Channel, Sum>(in + offset, out + offset, width, radius, divide, running.get());
+#else
         boxBlurLine<Pixel, Channel, Sum>(in + offset, out + offset, width, 1, radius, divide);
+#endif
     });
 }
 
