@@ -10,6 +10,9 @@ namespace {
 // Past this a side is as good as horizontal; the bound keeps slope * 0 a number.
 constexpr double kSteepest = 1e300;
 
+// A swap costs about as much as walking this many sides of the order again at a vertex.
+constexpr std::size_t kReorderSidesPerUnit = 8;
+
 double slope(const Edge &e) { return std::min(kSteepest, std::max(-kSteepest, (e.x1 - e.x0) / (e.y1 - e.y0))); }
 
 // Heap order: the lowest height on top.
@@ -18,6 +21,14 @@ bool later(double a, double b) { return a > b; }
 }  // namespace
 
 bool CrossingSweep::addRow(const std::vector<const Edge *> &edges, double top, double bottom, RowAccumulator *row) {
+    const std::size_t k = edges.size();
+    const std::size_t most = std::numeric_limits<std::size_t>::max();
+    budget_ = workPerSide_ > (most - kSweepWorkAllowance) / std::max<std::size_t>(k, 1)
+                  ? most
+                  : workPerSide_ * k + kSweepWorkAllowance;
+    // Only a row with enough pairs of sides to outrun the budget is worth counting first.
+    const std::size_t pairs = k < 2 ? 0 : k * (k - 1) / 2;
+    if (pairs > budget_ && orderChanges_.count(edges, top, bottom, budget_) >= budget_) return false;
     startRow(edges, top, bottom, row);
     if (!sweep()) return false;
     for (int slot : order_) endStretch(slot, bottom_);
@@ -30,10 +41,6 @@ void CrossingSweep::startRow(const std::vector<const Edge *> &edges, double top,
     bottom_ = bottom;
     row_ = row;
     work_ = 0;
-    const std::size_t most = std::numeric_limits<std::size_t>::max();
-    budget_ = workPerSide_ > (most - kSweepWorkAllowance) / std::max<std::size_t>(edges.size(), 1)
-                  ? most
-                  : workPerSide_ * edges.size() + kSweepWorkAllowance;
     slots_.clear();
     order_.clear();
     events_.clear();
@@ -184,7 +191,7 @@ void CrossingSweep::reorder(double y) {
         winding += slots_[slot].edge->dir;
         restatus(p, y);
     }
-    work_ += order_.size();
+    work_ += order_.size() / kReorderSidesPerUnit + 1;
 }
 
 // Finds where the sides at p and p + 1 cross, if they do before their common stretch ends.

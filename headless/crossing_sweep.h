@@ -2,30 +2,37 @@
 //
 // The row's sides are kept in their left-to-right order at the sweep's height, with the winding
 // number of each gap between them. The order changes only where two neighbours cross (found from
-// the neighbours alone, in height order from a heap) and at vertices inside the row; a pass-through
+// the neighbours alone, lowest first from a heap) and at vertices inside the row; a pass-through
 // vertex, where one side ends and the next begins running the same way, hands its place in the order
 // on and costs nothing more. A side is a boundary of the non-zero region while exactly one of the
 // gaps beside it has winding zero; each stretch of a side that stays a boundary goes into the row's
 // accumulator as one straight piece, which is exact for any overlap or self-crossing.
 //
 // Cost of a row with k sides, I crossings between them inside the row and T vertices that are not
-// pass-through: O((k + I) log k + T k) plus the columns the boundary pieces cover. Two sides cross at
-// most once, since each is straight; a pair is swapped only when its order at the lower end of their
-// common stretch disagrees, so rounding cannot make a pair swap back and forth. A tangled row can
-// still hold k^2 / 2 crossings, so the sweep has a work budget of kSweepWorkPerSide per side (plus a
-// fixed allowance), counting each swap as one and each reordering at a vertex as k; past it,
-// addRow gives up and the caller samples the row instead (sampled_row.h).
+// pass-through: O((k + I) log k + T k) plus the columns the boundary pieces cover. Two straight sides
+// cross at most once; a pair is swapped only when its order at the lower end of their common
+// stretch disagrees, so rounding cannot make a pair swap back and forth.
+//
+// A tangled row can hold k^2 / 2 crossings, so the sweep has a budget of kSweepWorkPerSide units
+// per side plus kSweepWorkAllowance: a swap is one unit, walking the order again at a vertex one per
+// eight sides. A row with more sides than the budget can pay for in swaps has its order changes
+// counted first (order_changes.h, O(k log k)); when they alone exceed the budget, or when the sweep
+// runs out of it, addRow gives up and the caller samples the row instead (sampled_row.h), whose
+// kSampleLines sorts of the sides cost about as much as kSweepWorkPerSide swaps per side. Every row
+// thus costs O(k log k) at most, and rows with up to 16 crossings per side (and any row of up to
+// about 90 sides) keep their exact areas.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "headless/order_changes.h"
 #include "headless/polygon_edges.h"
 #include "headless/row_accumulator.h"
 
 namespace headless {
 
-constexpr std::size_t kSweepWorkPerSide = 64;
+constexpr std::size_t kSweepWorkPerSide = 16;
 constexpr std::size_t kSweepWorkAllowance = 4096;
 
 class CrossingSweep {
@@ -79,6 +86,7 @@ private:
     std::vector<int> windingLeft_;  // winding number of the gap left of each index
     std::vector<Crossing> heap_;
     std::vector<VertexEvent> events_;
+    OrderChanges orderChanges_;
     std::vector<int> ends_, starts_, endsLeft_, startsLeft_, touched_, reordered_;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "headless/crossing_sweep.h"
+#include "headless/order_changes.h"
 #include "headless/polygon_edges.h"
 #include "headless/row_accumulator.h"
 #include "headless/scan_conversion.h"
@@ -98,19 +99,82 @@ TEST(ScanConversionCrossings, TangledOutlinesKeepTheExactNonZeroAreaOfEveryPixel
     }
 }
 
+// A convex polygon of 20000 sides: its top rows hold hundreds of sides and no crossing, so they are
+// counted before the sweep and must still come out exact.
+TEST(ScanConversionCrossings, ManySidesInARowWithoutCrossingsStayExact) {
+    const double cx = 160.3, cy = 155.7, r = 150.0;
+    std::vector<Pt> polygon;
+    for (int k = 0; k < 20000; ++k) {
+        const double a = 2.0 * std::acos(-1.0) * k / 20000.0;
+        polygon.push_back(Pt{cx + r * std::sin(a), cy - r * std::cos(a)});
+    }
+    const PF_Rect rect{80, 5, 241, 9};
+    const std::vector<double> got = headless::outlineCoverage(scan_reference::outlineOf(polygon), rect, PF_Quality_HI);
+    const std::vector<double> want = scan_reference::convexCoverage(polygon, rect);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-9) << "pixel index " << i;
+    EXPECT_GT(scan_reference::sum(got), 100.0);
+}
+
+TEST(ScanConversionCrossings, OrderChangesCountTheCrossingsOfSidesThroughTheRow) {
+    // n sides from (i, 0) to (n - 1 - i, 1): every pair crosses inside the row.
+    auto fan = [](int n) {
+        std::vector<headless::Edge> edges;
+        for (int i = 0; i < n; ++i) edges.push_back(headless::Edge{double(i), 0.0, double(n - 1 - i), 1.0, 1});
+        return edges;
+    };
+    struct Case {
+        std::string name;
+        std::vector<headless::Edge> edges;
+        std::size_t enough, want;
+    };
+    const Case cases[] = {
+        {"two crossing", {{0, 0, 2, 1, 1}, {2, 0, 0, 1, -1}}, 100, 1},
+        {"two parallel", {{0, 0, 2, 1, 1}, {1, 0, 3, 1, -1}}, 100, 0},
+        {"crossing below the row", {{0, 0, 2, 4, 1}, {2, 0, 0, 4, -1}}, 100, 0},
+        {"fan of 40", fan(40), 10000, 40 * 39 / 2},
+        {"fan of 40, counted up to 100", fan(40), 100, 100},
+    };
+    for (const Case &c : cases) {
+        std::vector<const headless::Edge *> row;
+        for (const headless::Edge &e : c.edges) row.push_back(&e);
+        headless::OrderChanges changes;
+        const std::size_t got = changes.count(row, 0.0, 1.0, c.enough);
+        if (c.want < c.enough) {
+            EXPECT_EQ(got, c.want) << c.name;
+        } else {
+            EXPECT_GE(got, c.enough) << c.name;
+        }
+    }
+}
+
 // Sides zigzagging through one pixel row between random places above and below it: about a third of
-// the 1.4e5 pairs cross inside the row, far past the sweep's budget for 1200 sides.
-std::vector<Pt> tangledRow(Random &random, int sides) {
+// the 1.4e5 pairs cross inside the row, and counting them shows the row past the sweep's budget.
+std::vector<Pt> tangledRow(Random &random) {
     std::vector<Pt> p;
-    for (int k = 0; k < sides / 2; ++k) {
+    for (int k = 0; k < 600; ++k) {
         p.push_back(Pt{random.uniform(0.0, 8.0), 0.5});
         p.push_back(Pt{random.uniform(0.0, 8.0), 2.5});
     }
     return p;
 }
 
+// A comb of 1000 teeth hanging into one pixel row, every tip at a height of its own near the bottom:
+// nothing crosses, but each tip reorders the sides, so the sweep runs out of budget part way through
+// the tips, after it has already placed much of the teeth.
+std::vector<Pt> combRow(Random &random) {
+    std::vector<Pt> p;
+    for (int k = 0; k < 1000; ++k) {
+        p.push_back(Pt{8.0 * k / 1000.0, 0.5});
+        p.push_back(Pt{8.0 * (k + 0.5) / 1000.0, random.uniform(1.8, 1.95)});
+    }
+    p.push_back(Pt{8.0, 0.5});
+    p.push_back(Pt{8.0, 0.0});
+    p.push_back(Pt{0.0, 0.0});
+    return p;
+}
+
 std::vector<double> sweptRow(const std::vector<Pt> &polygon, std::size_t workPerSide, bool *finished) {
-    std::vector<headless::Edge> edges;
     headless::OutlinePolygon outline;
     for (const Pt &q : polygon) outline.push_back(headless::OutlinePoint{q.x, q.y});
     headless::ActiveEdgeTable table(headless::edgesByTop(outline));
@@ -123,25 +187,36 @@ std::vector<double> sweptRow(const std::vector<Pt> &polygon, std::size_t workPer
     return coverage;
 }
 
-TEST(ScanConversionCrossings, ARowTangledPastTheBudgetIsSampledCloseToItsExactArea) {
+TEST(ScanConversionCrossings, RowsPastTheBudgetAreSampledCloseToTheirExactArea) {
+    struct Case {
+        std::string name;
+        std::vector<Pt> (*make)(Random &);
+    };
+    const Case cases[] = {{"tangled", tangledRow}, {"comb", combRow}};
     Random random(7);
-    const std::vector<Pt> polygon = tangledRow(random, 1200);
-    bool finished = true;
-    sweptRow(polygon, headless::kSweepWorkPerSide, &finished);
-    EXPECT_FALSE(finished) << "the sweep kept going past its budget";
-    const std::vector<double> exact = sweptRow(polygon, std::numeric_limits<std::size_t>::max(), &finished);
-    ASSERT_TRUE(finished);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Pt> polygon = c.make(random);
+        bool finished = true;
+        sweptRow(polygon, headless::kSweepWorkPerSide, &finished);
+        EXPECT_FALSE(finished) << "the sweep kept going past its budget";
+        const std::vector<double> exact = sweptRow(polygon, std::numeric_limits<std::size_t>::max(), &finished);
+        ASSERT_TRUE(finished);
 
-    const std::vector<double> got =
-        headless::outlineCoverage(scan_reference::outlineOf(polygon), PF_Rect{0, 1, 8, 2}, PF_Quality_HI);
-    ASSERT_EQ(got.size(), exact.size());
-    double total = 0.0, exactTotal = 0.0;
-    for (std::size_t x = 0; x < got.size(); ++x) {
-        EXPECT_NEAR(got[x], exact[x], 0.02) << "column " << x;
-        total += got[x];
-        exactTotal += exact[x];
+        const std::vector<double> got =
+            headless::outlineCoverage(scan_reference::outlineOf(polygon), PF_Rect{0, 1, 8, 2}, PF_Quality_HI);
+        ASSERT_EQ(got.size(), exact.size());
+        double total = 0.0, exactTotal = 0.0;
+        for (std::size_t x = 0; x < got.size(); ++x) {
+            EXPECT_NEAR(got[x], exact[x], 0.02) << "column " << x;
+            total += got[x];
+            exactTotal += exact[x];
+        }
+        EXPECT_NEAR(total, exactTotal, 0.03);
+        EXPECT_GT(exactTotal, 1.0);
+        EXPECT_LT(exactTotal, 7.9);
+
     }
-    EXPECT_NEAR(total, exactTotal, 0.03);
 }
 
 }  // namespace
