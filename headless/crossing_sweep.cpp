@@ -152,46 +152,55 @@ void CrossingSweep::passOn(int ending, int starting, double y) {
     slots_[starting].since = y;
 }
 
-// Sides that end leave the order, sides that begin are merged in by where they start; every gap's
-// winding is counted again, since a lone side changes the winding of every gap to its right.
+// Sides that end leave the order and sides that begin are put in by where they start. From the
+// first place that changes on, every gap's winding is counted again: a lone side changes the winding
+// of every gap to its right.
 void CrossingSweep::reorder(double y) {
+    std::size_t first = order_.size();
     for (int slot : endsLeft_) {
         endStretch(slot, y);
+        first = std::min(first, static_cast<std::size_t>(position_[slot]));
         position_[slot] = -1;
     }
-    std::sort(startsLeft_.begin(), startsLeft_.end(), [this, y](int a, int b) { return before(a, b, y); });
-    reordered_.clear();
+    const auto precedes = [this, y](int a, int b) { return before(a, b, y); };
+    std::sort(startsLeft_.begin(), startsLeft_.end(), precedes);
+    insertAt_.clear();
+    for (int slot : startsLeft_) {
+        const std::size_t at = static_cast<std::size_t>(std::lower_bound(order_.begin(), order_.end(), slot, precedes) - order_.begin());
+        // Rounding may leave the order a little out of sort; the new sides keep theirs.
+        insertAt_.push_back(insertAt_.empty() ? at : std::max(at, insertAt_.back()));
+        first = std::min(first, insertAt_.back());
+    }
+    int winding = first == 0 ? 0 : windingLeft_[first - 1] + slots_[order_[first - 1]].edge->dir;
+    reordered_.assign(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(first));
     std::size_t s = 0;
     bool gapChanged = false;
-    for (int slot : order_) {
+    for (std::size_t i = first; i <= order_.size(); ++i) {
+        for (; s < startsLeft_.size() && insertAt_[s] <= i; ++s) {
+            touched_.push_back(startsLeft_[s]);
+            reordered_.push_back(startsLeft_[s]);
+        }
+        if (i == order_.size()) break;
+        const int slot = order_[i];
         if (position_[slot] < 0) {
             gapChanged = true;
             continue;
-        }
-        while (s < startsLeft_.size() && before(startsLeft_[s], slot, y)) {
-            touched_.push_back(startsLeft_[s]);
-            reordered_.push_back(startsLeft_[s++]);
         }
         // The side right of a removed one has a new left neighbour.
         if (gapChanged) touched_.push_back(slot);
         gapChanged = false;
         reordered_.push_back(slot);
     }
-    for (; s < startsLeft_.size(); ++s) {
-        touched_.push_back(startsLeft_[s]);
-        reordered_.push_back(startsLeft_[s]);
-    }
     order_.swap(reordered_);
     windingLeft_.resize(order_.size());
-    int winding = 0;
-    for (std::size_t p = 0; p < order_.size(); ++p) {
+    for (std::size_t p = first; p < order_.size(); ++p) {
         const int slot = order_[p];
         position_[slot] = static_cast<int>(p);
         windingLeft_[p] = winding;
         winding += slots_[slot].edge->dir;
         restatus(p, y);
     }
-    work_ += order_.size() / kReorderSidesPerUnit + 1;
+    work_ += (order_.size() - first) / kReorderSidesPerUnit + 1;
 }
 
 // Finds where the sides at p and p + 1 cross, if they do before their common stretch ends.

@@ -88,6 +88,7 @@ private:
     std::vector<VertexEvent> events_;
     OrderChanges orderChanges_;
     std::vector<int> ends_, starts_, endsLeft_, startsLeft_, touched_, reordered_;
+    std::vector<std::size_t> insertAt_;
 };
 
 }  // namespace headless
