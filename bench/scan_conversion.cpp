@@ -168,13 +168,9 @@ void registerAll() {
     add("random_handles_100000", kDemo, randomHandles(kDemo, 100000));
 }
 
+// Registered while the program starts: the library's list of benchmarks is made on first use.
+const bool kRegistered = (registerAll(), true);
+
 }  // namespace
 
-int main(int argc, char **argv) {
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

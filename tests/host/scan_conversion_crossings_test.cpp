@@ -148,8 +148,9 @@ TEST(ScanConversionCrossings, OrderChangesCountTheCrossingsOfSidesThroughTheRow)
     }
 }
 
-// Sides zigzagging through one pixel row between random places above and below it: about a third of
-// the 1.4e5 pairs cross inside the row, and counting them shows the row past the sweep's budget.
+// 1200 sides zigzagging through one pixel row between random places above and below it: a large share
+// of their 7.2e5 pairs cross inside the row, and counting them shows the row past the sweep's budget
+// before it starts.
 std::vector<Pt> tangledRow(Random &random) {
     std::vector<Pt> p;
     for (int k = 0; k < 600; ++k) {
@@ -215,7 +216,6 @@ TEST(ScanConversionCrossings, RowsPastTheBudgetAreSampledCloseToTheirExactArea) 
         EXPECT_NEAR(total, exactTotal, 0.03);
         EXPECT_GT(exactTotal, 1.0);
         EXPECT_LT(exactTotal, 7.9);
-
     }
 }
 
