@@ -134,7 +134,7 @@ std::vector<const double *> poisonShelves() {
 template <typename Pixel>
 struct Frame {
     VelloraMaskField field;
-    TestWorld<Pixel> output;
+    TestWorld<Pixel> output{1, 1};
     vellora::FrostROI<Pixel> backdrop;
 #if VELLORA_WINDOWS_PATHS
     vellora::DepthFalloffBuffer falloff;
@@ -146,7 +146,8 @@ struct Frame {
 template <typename Pixel>
 Frame<Pixel> renderPane(const TestWorld<Pixel> &input) {
     const std::vector<double> cov = roundedRectCoverage(640, 600, 321.3, 298.6, 290, 260, 40, 0.05);
-    Frame<Pixel> frame{fieldFromCoverage(cov, 640, 600, 4), TestWorld<Pixel>(1, 1), {}};
+    Frame<Pixel> frame;
+    frame.field = fieldFromCoverage(cov, 640, 600, 4);
     GlassInfo info = defaultGlassInfo();
     info.frost = 9;
     frame.output = renderFrame(input, info, frame.field);
