@@ -1,5 +1,6 @@
-// Steps of the glass kernel that read the shape: depth terms, lens normal and shape coordinates,
-// written over a field reader (records/field_reader.h). The Windows code paths take the falloff
+// Steps of the glass kernel that read the shape, over a batch of glass pixels (render/glass_lanes.h):
+// the depth terms, then the lens normal and the clamped shape coordinates with their sines. Field
+// reads go through a field reader (records/field_reader.h). The Windows code paths take the falloff
 // from the frame's buffer and, when the axes are the image axes, the coordinates and the normal from
 // the frame's tables; the values are the same.
 #pragma once
@@ -9,7 +10,7 @@
 #include "optics/depth_falloff.h"
 #include "optics/lens_normal.h"
 #include "render/glass_frame_terms.h"
-#include "render/glass_pixel.h"
+#include "render/glass_lanes.h"
 #include "render/glass_row_context.h"
 #include "render/smoothstep.h"
 
@@ -23,12 +24,68 @@ inline double glassFalloff(const GlassRowContext<Pixel> &ctx, const Reader &read
     return softDepthFalloffFrom(reader, ctx.field.maxDistance, x, y, ctx.bevel, ctx.info.depth > 0);
 }
 
+// The pixel's inside distance and smoothed falloff, read from the field.
 template <typename Pixel, typename Reader>
-inline void computeDepthTerms(const GlassRowContext<Pixel> &ctx, const GlassFrameTerms &t, const Reader &reader,
-                              GlassPixel &p) {
-    p.insideDist = glassClamp(reader.distance(p.x, p.y), 0, ctx.field.maxDistance);
-    p.falloff = glassFalloff(ctx, reader, p.x, p.y);
-    p.lensDepth = t.lensDepthFactor * p.falloff * p.cov;
+void readDepths(const GlassRowContext<Pixel> &ctx, const Reader &reader, GlassLanes &g) {
+    const double maxDistance = ctx.field.maxDistance;
+    for (int i = 0; i < g.count; ++i) {
+        const int x = g.column[i];
+        g.insideDist[i] = glassClamp(reader.distance(x, g.y), 0, maxDistance);
+        g.falloff[i] = glassFalloff(ctx, reader, x, g.y);
+    }
+}
+
+// The shape's frame for the normal and the coordinates.
+struct ShapeAxes {
+    double centroidX, centroidY;
+    double axisUX, axisUY, axisVX, axisVY;
+    double halfU, halfV;  // extentU x 0.5, extentV x 0.5
+
+    explicit ShapeAxes(const VelloraMaskField &f)
+        : centroidX(f.centroidX), centroidY(f.centroidY), axisUX(f.axisUX), axisUY(f.axisUY), axisVX(f.axisVX),
+          axisVY(f.axisVY), halfU(f.extentU * 0.5), halfV(f.extentV * 0.5) {}
+};
+
+// Lens depth, the superellipse normal (every shape but the triangle) and the clamped coordinates,
+// from offsets formed once for both; see shapeCoordinates and superellipseNormal.
+inline void superellipseLanes(const GlassFrameTerms &t, const ShapeAxes &a, GlassLanes &g) {
+    const double dy = g.y - a.centroidY;
+    for (int i = 0; i < g.count; ++i) {
+        g.lensDepth[i] = t.lensDepthFactor * g.falloff[i] * g.cov[i];
+        const double dx = g.column[i] - a.centroidX;
+        const double s = (dx * a.axisUX + dy * a.axisUY) / a.halfU;
+        const double tt = (dx * a.axisVX + dy * a.axisVY) / a.halfV;
+        const double s3 = s * s * s / a.halfU;
+        const double t3 = tt * tt * tt / a.halfV;
+        const double gx = a.axisUX * s3 + a.axisVX * t3;
+        const double gy = a.axisUY * s3 + a.axisVY * t3;
+        const double len = std::sqrt(gx * gx + gy * gy);
+        const bool flat = len < kFlatGradient;
+        const double divisor = flat ? 1.0 : len;  // a flat lane divides by 1 and takes the axis instead
+        g.nx[i] = flat ? a.axisVX : gx / divisor;
+        g.ny[i] = flat ? a.axisVY : gy / divisor;
+        g.uc[i] = glassClamp(s, -1, 1);
+        g.vc[i] = glassClamp(tt, -1, 1);
+    }
+}
+
+// Triangles: the normal from the distance raster's slope.
+template <typename Reader>
+void triangleLanes(const GlassFrameTerms &t, const VelloraMaskField &f, const Reader &reader, GlassLanes &g) {
+    for (int i = 0; i < g.count; ++i) {
+        g.lensDepth[i] = t.lensDepthFactor * g.falloff[i] * g.cov[i];
+        const ShapeCoordinates c = shapeCoordinates(f, g.column[i], g.y);
+        distanceGradientNormal(f, reader, g.column[i], g.y, &g.nx[i], &g.ny[i]);
+        g.uc[i] = glassClamp(c.s, -1, 1);
+        g.vc[i] = glassClamp(c.t, -1, 1);
+    }
+}
+
+inline void shapeSines(GlassLanes &g) {
+    for (int i = 0; i < g.count; ++i) {
+        g.sinU[i] = std::sin(M_PI * g.uc[i]);
+        g.sinV[i] = std::sin(M_PI * g.vc[i]);
+    }
 }
 
 #if VELLORA_WINDOWS_PATHS
@@ -39,60 +96,58 @@ inline bool axisTablesCover(const GlassRowContext<Pixel> &ctx, int x, int y) {
            static_cast<size_t>(x) < t->columnTable.size() && static_cast<size_t>(y) < t->rowTable.size();
 }
 
-// The superellipse normal for axes that coincide with the image axes, from the tabulated terms.
-inline void tabulatedLensNormal(const VelloraMaskField &f, const AxisCoordinateEntry &column,
-                                const AxisCoordinateEntry &row, GlassPixel &p) {
-    const double gx = column.cubed;
-    const double gy = row.cubed;
-    const double len = std::sqrt(gx * gx + gy * gy);
-    if (len < kFlatGradient) {
-        p.nx = f.axisVX;
-        p.ny = f.axisVY;
-    } else {
-        p.nx = gx / len;
-        p.ny = gy / len;
+// Axes that are the image axes: the coordinates, their sines and the superellipse normal's terms
+// come from the frame's tables. A pixel beyond the tables (none the kernel shades) is computed.
+template <typename Pixel>
+void tabulatedLanes(const GlassRowContext<Pixel> &ctx, const GlassFrameTerms &t, GlassLanes &g) {
+    const VelloraMaskField &f = ctx.field;
+    for (int i = 0; i < g.count; ++i) {
+        const int x = g.column[i];
+        g.lensDepth[i] = t.lensDepthFactor * g.falloff[i] * g.cov[i];
+        if (!axisTablesCover(ctx, x, g.y)) {
+            const ShapeCoordinates c = shapeCoordinates(f, x, g.y);
+            superellipseNormal(f, c, &g.nx[i], &g.ny[i]);
+            g.uc[i] = glassClamp(c.s, -1, 1);
+            g.vc[i] = glassClamp(c.t, -1, 1);
+            g.sinU[i] = std::sin(M_PI * g.uc[i]);
+            g.sinV[i] = std::sin(M_PI * g.vc[i]);
+            continue;
+        }
+        const AxisCoordinateEntry &column = ctx.axisTables->columnTable[x];
+        const AxisCoordinateEntry &row = ctx.axisTables->rowTable[g.y];
+        const double len = std::sqrt(column.cubed * column.cubed + row.cubed * row.cubed);
+        if (len < kFlatGradient) {
+            g.nx[i] = f.axisVX;
+            g.ny[i] = f.axisVY;
+        } else {
+            g.nx[i] = column.cubed / len;
+            g.ny[i] = row.cubed / len;
+        }
+        g.uc[i] = column.clamped;
+        g.sinU[i] = column.sine;
+        g.vc[i] = row.clamped;
+        g.sinV[i] = row.sine;
     }
 }
 #endif
 
-// The lens normal and the clamped shape coordinates with their sines, per pixel. The superellipse
-// normal and the coordinates start from the same scaled offsets, formed once.
-template <typename Reader>
-inline void computeLensAndCoordinatesAt(const VelloraMaskField &f, const Reader &reader, GlassPixel &p) {
-    const ShapeCoordinates c = shapeCoordinates(f, p.x, p.y);
-    if (f.segmentCount == 3) {
-        distanceGradientNormal(f, reader, p.x, p.y, &p.nx, &p.ny);
-    } else {
-        superellipseNormal(f, c, &p.nx, &p.ny);
-    }
-    p.uc = glassClamp(c.s, -1, 1);
-    p.vc = glassClamp(c.t, -1, 1);
-    p.sinU = std::sin(M_PI * p.uc);
-    p.sinV = std::sin(M_PI * p.vc);
-}
-
-// Lens normal (step 4) and shape coordinates with the position vector and end weight (step 5).
+// Lens depth, lens normal (step 4) and the clamped shape coordinates with their sines (step 5).
 template <typename Pixel, typename Reader>
-inline void computeLensAndCoordinates(const GlassRowContext<Pixel> &ctx, const Reader &reader, GlassPixel &p) {
+void lensAndCoordinates(const GlassRowContext<Pixel> &ctx, const GlassFrameTerms &t, const Reader &reader,
+                        GlassLanes &g) {
     const VelloraMaskField &f = ctx.field;
 #if VELLORA_WINDOWS_PATHS
-    if (axisTablesCover(ctx, p.x, p.y)) {
-        const AxisCoordinateEntry &column = ctx.axisTables->columnTable[p.x];
-        const AxisCoordinateEntry &row = ctx.axisTables->rowTable[p.y];
-        tabulatedLensNormal(f, column, row, p);
-        p.uc = column.clamped;
-        p.sinU = column.sine;
-        p.vc = row.clamped;
-        p.sinV = row.sine;
-    } else {
-        computeLensAndCoordinatesAt(f, reader, p);
+    if (ctx.axisTables != nullptr && ctx.axisTables->enabled) {
+        tabulatedLanes(ctx, t, g);
+        return;
     }
-#else
-    computeLensAndCoordinatesAt(f, reader, p);
 #endif
-    p.posX = p.uc * f.axisUX + p.vc * f.axisVX;
-    p.posY = p.uc * f.axisUY + p.vc * f.axisVY;
-    p.edgeU = glassSmoothstep(glassClamp((std::fabs(p.uc) - 0.05) / 0.95, 0, 1));
+    if (f.segmentCount == 3) {
+        triangleLanes(t, f, reader, g);
+    } else {
+        superellipseLanes(t, ShapeAxes(f), g);
+    }
+    shapeSines(g);
 }
 
 VELLORA_NAMESPACE_END

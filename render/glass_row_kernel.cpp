@@ -4,8 +4,10 @@
 #include "records/field_reader.h"
 #include "render/backdrop_sample.h"
 #include "render/glass_color_steps.h"
+#include "render/glass_compose.h"
 #include "render/glass_frame_terms.h"
 #include "render/glass_geometry.h"
+#include "render/glass_lanes.h"
 #include "render/grain_hash.h"
 #include "render/refraction_terms.h"
 
@@ -36,81 +38,81 @@ struct SourceRow {
     }
 };
 
-// Clamped to [0, white] with NaN going to 0, then truncated toward zero.
-template <typename Pixel>
-typename PixelTraits<Pixel>::Channel storedChannel(double v) {
-    const double white = PixelTraits<Pixel>::kWhite;
-    const double clamped = v > 0 ? (v < white ? v : white) : 0.0;
-    return static_cast<typename PixelTraits<Pixel>::Channel>(clamped);
-}
-
-// The built colour mixed over the input pixel by the coverage.
-template <typename Pixel>
-Pixel composeOver(const GlassFrameTerms &t, const GlassPixel &p, const Pixel &src) {
-    const double white = PixelTraits<Pixel>::kWhite;
-    const double m = t.mixFraction * p.cov;
-    const double alpha = std::max(p.cov * white, static_cast<double>(src.alpha));
-    const double red = src.red + (p.colorR - src.red) * m;
-    const double green = src.green + (p.colorG - src.green) * m;
-    const double blue = src.blue + (p.colorB - src.blue) * m;
-    return Pixel{storedChannel<Pixel>(alpha), storedChannel<Pixel>(red), storedChannel<Pixel>(green),
-                 storedChannel<Pixel>(blue)};
-}
-
-// What every pixel of a row reads; held in locals so that the stores of the row's pixels, which may
-// alias anything, do not force them to be read again.
+// What every glass pixel of a row reads; held in locals so that the stores of the row's pixels,
+// which may alias anything, do not force them to be read again.
 template <typename Pixel>
 struct RowInputs {
     const GlassRowContext<Pixel> &ctx;
     GlassFrameTerms terms;
+    RefractionInputs refraction;
+    LightInputs light;
     BackdropSource<Pixel> source;
     SourceRow<Pixel> src;
     Pixel *out;
+
+    RowInputs(const GlassRowContext<Pixel> &c, int y)
+        : ctx(c),
+          terms(glassFrameTerms(c)),
+          refraction{terms,          c.field.axisUX,  c.field.axisUY,   c.field.axisVX,    c.field.axisVY,
+                     c.bevel,        c.info.refraction, c.glassScale, c.info.dispersion},
+          light{terms.light, c.lightCos, c.lightSin, c.info.lightLengthLow, c.info.lightLengthHigh,
+                PixelTraits<Pixel>::kWhite},
+          source(backdropSource(c)),
+          src(c.input, y),
+          out(pixelAt<Pixel>(c.output.data, c.output.rowbytes, 0, y)) {}
 };
 
+// The steps of the formulas, each over the whole batch, in their order.
 template <typename Pixel, bool EdgeFocus, typename Reader>
-Pixel shadeGlassPixel(const RowInputs<Pixel> &row, const Reader &reader, GlassPixel &p, const Pixel &src,
-                      uint32_t grainNoiseValue) {
+void shadeBatch(const RowInputs<Pixel> &row, const Reader &reader, GlassLanes &g) {
     const GlassRowContext<Pixel> &ctx = row.ctx;
     const GlassFrameTerms &t = row.terms;
-    computeDepthTerms(ctx, t, reader, p);
-    computeLensAndCoordinates(ctx, reader, p);
-    computeRim(t, ctx.bevel, p);
-    computeDirections(t, ctx.field, p);
-    computeDisplacement(t, ctx.info.refraction, ctx.glassScale, p);
-    if constexpr (EdgeFocus) applyEdgeFocus(t, p);
-    computeSamplePosition(p);
-    refractAndDisperse(ctx, t, row.source, p);
-    shadeDepth(t, p);
-    if (ctx.info.glassColorEnabled) tintGlassColor(t, ctx.colorAmount, p);
-    if (ctx.info.coolTintEnabled) addCoolTint(t, ctx.info.coolTintStrength, p);
-    if (ctx.info.lightEnabled) addLightStroke(ctx, t, reader, p);
-    if (t.grainOn) addGrain(ctx.info.noiseAmount, ctx.colorScale, grainNoiseValue, p);
-    return composeOver(t, p, src);
+    readDepths(ctx, reader, g);
+    lensAndCoordinates(ctx, t, reader, g);
+    if (ctx.field.segmentCount == 3)
+        refractionLanes<true, EdgeFocus>(row.refraction, g);
+    else
+        refractionLanes<false, EdgeFocus>(row.refraction, g);
+    refractAndDisperse(row.source, g);
+    shadeDepth(t, g);
+    if (ctx.info.glassColorEnabled) tintGlassColor(t, ctx.colorAmount, g);
+    if (ctx.info.coolTintEnabled) addCoolTint(t, ctx.info.coolTintStrength, g);
+    if (ctx.info.lightEnabled) {
+        readLightDistances(reader, g);
+        addLightStroke(row.light, g);
+    }
+    if (t.grainOn) addGrain(ctx.info.noiseAmount, ctx.colorScale, g);
+    composeAndStore(t, g, row.out);
+    g.count = 0;
 }
 
-// Columns begin..end-1 of row y, all read through one reader.
+// Columns begin..end-1 of row y, all read through one reader: pixels without glass take the input
+// pixel, glass pixels are gathered into batches.
 template <typename Pixel, bool EdgeFocus, typename Reader>
-void glassRun(const RowInputs<Pixel> &row, const Reader &reader, int y, int begin, int end, GrainRowWalk &grain) {
+void glassRun(const RowInputs<Pixel> &row, const Reader &reader, GlassLanes &g, int begin, int end,
+              GrainRowWalk &grain) {
     for (int x = begin; x < end; ++x, grain.nextColumn()) {
         const Pixel src = row.src.at(x);
-        GlassPixel p{};
-        p.x = x;
-        p.y = y;
-        p.cov = reader.coverage(x, y);
-        row.out[x] = p.cov <= 0.001 ? src : shadeGlassPixel<Pixel, EdgeFocus>(row, reader, p, src, grain.noise());
+        const double cov = reader.coverage(x, g.y);
+        if (cov <= 0.001) {
+            row.out[x] = src;
+            continue;
+        }
+        if (!g.add(x, cov, src, grain.noise())) shadeBatch<Pixel, EdgeFocus>(row, reader, g);
     }
+    if (g.count > 0) shadeBatch<Pixel, EdgeFocus>(row, reader, g);
 }
 
 template <typename Pixel, bool EdgeFocus>
 void glassRow(const GlassRowContext<Pixel> &ctx, int y) {
     if (ctx.xLast < ctx.xFirst) return;
-    const RowInputs<Pixel> row{ctx, glassFrameTerms(ctx), backdropSource(ctx), SourceRow<Pixel>(ctx.input, y),
-                               pixelAt<Pixel>(ctx.output.data, ctx.output.rowbytes, 0, y)};
+    const RowInputs<Pixel> row(ctx, y);
+    GlassLanes lanes;
+    lanes.y = y;
     GrainRowWalk grain(ctx.xFirst, y, grainSeedProduct(ctx.info.noiseSeed));
     const FieldDirectWindow window = fieldDirectWindow(ctx.field, kKernelFieldReach);
     forEachFieldRun(ctx.field, window, y, ctx.xFirst, ctx.xLast, [&](const auto &reader, long begin, long end) {
-        glassRun<Pixel, EdgeFocus>(row, reader, y, static_cast<int>(begin), static_cast<int>(end), grain);
+        glassRun<Pixel, EdgeFocus>(row, reader, lanes, static_cast<int>(begin), static_cast<int>(end), grain);
     });
 }
 
