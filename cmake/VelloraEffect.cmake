@@ -19,10 +19,15 @@ function(vellora_effect variant windows_paths backend)
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${lib} PUBLIC VELLORA_WINDOWS_PATHS=${windows_paths} ${backend})
   target_compile_options(${lib} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
-  # GCC's -O2 vectorises only loops whose trip count it knows; the blur's lane loops and the row
-  # loops run over widths known at run time. Vector lanes compute exactly what the scalar code does
-  # (no reassociation without -ffast-math), so the pixels stay the same.
-  target_compile_options(${lib} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=dynamic>)
+  # Vector lanes for the loops over run-time widths (the blur's lanes, the kernel's batches). Lanes
+  # compute exactly what scalar code does, and none of these flags lets the compiler change a value:
+  #   -fvect-cost-model=dynamic  GCC's -O2 vectorises only loops whose trip count it knows;
+  #   -fno-math-errno            sqrt need not set errno, so it can be a vector instruction;
+  #   -fno-trapping-math         a select between two computed values (the kernel's clamps and
+  #                              switches) may compute both; the code never divides by zero to do it.
+  # No reassociation, no contraction, no finite-math or signed-zero assumptions (no -ffast-math).
+  target_compile_options(${lib} PRIVATE
+    $<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=dynamic -fno-math-errno -fno-trapping-math>)
   target_link_libraries(${lib} PUBLIC vellora_hostapi Threads::Threads)
 
   set(module vellora_${variant})

@@ -62,8 +62,9 @@ inline void superellipseLanes(const GlassFrameTerms &t, const ShapeAxes &a, Glas
         const double len = std::sqrt(gx * gx + gy * gy);
         const bool flat = len < kFlatGradient;
         const double divisor = flat ? 1.0 : len;  // a flat lane divides by 1 and takes the axis instead
-        g.nx[i] = flat ? a.axisVX : gx / divisor;
-        g.ny[i] = flat ? a.axisVY : gy / divisor;
+        const double nx = gx / divisor, ny = gy / divisor;
+        g.nx[i] = flat ? a.axisVX : nx;
+        g.ny[i] = flat ? a.axisVY : ny;
         g.uc[i] = glassClamp(s, -1, 1);
         g.vc[i] = glassClamp(tt, -1, 1);
     }

@@ -62,6 +62,18 @@ struct RowInputs {
           out(pixelAt<Pixel>(c.output.data, c.output.rowbytes, 0, y)) {}
 };
 
+// The plain variant never runs the edge-focus step; the Edge Focus variant runs it when the
+// frame's edge focus is above 0 (the driver picks it only then).
+template <bool EdgeFocus>
+void refraction(const RefractionInputs &in, bool triangle, GlassLanes &g) {
+    const bool focus = EdgeFocus && in.terms.edgeFocusOn;
+    if (triangle) {
+        focus ? refractionLanes<true, true>(in, g) : refractionLanes<true, false>(in, g);
+    } else {
+        focus ? refractionLanes<false, true>(in, g) : refractionLanes<false, false>(in, g);
+    }
+}
+
 // The steps of the formulas, each over the whole batch, in their order.
 template <typename Pixel, bool EdgeFocus, typename Reader>
 void shadeBatch(const RowInputs<Pixel> &row, const Reader &reader, GlassLanes &g) {
@@ -69,10 +81,7 @@ void shadeBatch(const RowInputs<Pixel> &row, const Reader &reader, GlassLanes &g
     const GlassFrameTerms &t = row.terms;
     readDepths(ctx, reader, g);
     lensAndCoordinates(ctx, t, reader, g);
-    if (ctx.field.segmentCount == 3)
-        refractionLanes<true, EdgeFocus>(row.refraction, g);
-    else
-        refractionLanes<false, EdgeFocus>(row.refraction, g);
+    refraction<EdgeFocus>(row.refraction, ctx.field.segmentCount == 3, g);
     refractAndDisperse(row.source, g);
     shadeDepth(t, g);
     if (ctx.info.glassColorEnabled) tintGlassColor(t, ctx.colorAmount, g);

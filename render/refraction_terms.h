@@ -31,17 +31,18 @@ inline double edgeFocusFactor(const GlassFrameTerms &t, double insideDist) {
     return 1 - t.focusStrength * glassSmoothstep(q);
 }
 
+// EdgeFocus: the edge-focus step runs (the caller checks that the frame's edge focus is above 0).
 template <bool Triangle, bool EdgeFocus>
 void refractionLanes(const RefractionInputs &in, GlassLanes &g) {
     const GlassFrameTerms &t = in.terms;
     const double R = in.refraction, gs = in.glassScale;
-    const bool focusOn = EdgeFocus && t.edgeFocusOn;
     for (int i = 0; i < g.count; ++i) {
         const double uc = g.uc[i], vc = g.vc[i], cov = g.cov[i], lensDepth = g.lensDepth[i];
         const double posX = uc * in.axisUX + vc * in.axisVX;
         const double posY = uc * in.axisUY + vc * in.axisVY;
         const double edgeU = glassSmoothstep(glassClamp((std::fabs(uc) - 0.05) / 0.95, 0, 1));
-        const double rimQ = glassClamp(std::min(g.insideDist[i], in.bevel) / t.rimReach, 0, 1);
+        const double nearer = in.bevel < g.insideDist[i] ? in.bevel : g.insideDist[i];  // std::min's choice
+        const double rimQ = glassClamp(nearer / t.rimReach, 0, 1);
         const double rim = (1 - glassSmoothstep(rimQ)) * cov;
 
         double splayX, splayY, stretchX, stretchY;
@@ -62,7 +63,7 @@ void refractionLanes(const RefractionInputs &in, GlassLanes &g) {
         double pull = t.pullFactor * ((1 - lensDepth) * 0.65 + 0.35) * cov * R * gs;
         double spread = t.spreadFactor * (1 - 0.35 * rim) * cov * R * gs;
         double stretch = t.stretchFactor * (0.95 * edgeU + 0.35) * (1 - 0.4 * rim) * cov * R;
-        if (focusOn) {
+        if (EdgeFocus) {
             const double focus = edgeFocusFactor(t, g.insideDist[i]);
             pull *= focus;
             spread *= focus;
