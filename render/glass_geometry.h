@@ -12,6 +12,7 @@
 #include "render/glass_frame_terms.h"
 #include "render/glass_lanes.h"
 #include "render/glass_row_context.h"
+#include "render/shape_sine_memo.h"
 #include "render/smoothstep.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -44,6 +45,10 @@ struct ShapeAxes {
     explicit ShapeAxes(const VelloraMaskField &f)
         : centroidX(f.centroidX), centroidY(f.centroidY), axisUX(f.axisUX), axisUY(f.axisUY), axisVX(f.axisVX),
           axisVY(f.axisVY), halfU(f.extentU * 0.5), halfV(f.extentV * 0.5) {}
+
+    // The scaled coordinates of the offset (dx, dy) from the centroid, as shapeCoordinates forms them.
+    double s(double dx, double dy) const { return (dx * axisUX + dy * axisUY) / halfU; }
+    double t(double dx, double dy) const { return (dx * axisVX + dy * axisVY) / halfV; }
 };
 
 // Lens depth, the superellipse normal (every shape but the triangle) and the clamped coordinates,
@@ -53,8 +58,8 @@ inline void superellipseLanes(const GlassFrameTerms &t, const ShapeAxes &a, Glas
     for (int i = 0; i < g.count; ++i) {
         g.lensDepth[i] = t.lensDepthFactor * g.falloff[i] * g.cov[i];
         const double dx = g.column[i] - a.centroidX;
-        const double s = (dx * a.axisUX + dy * a.axisUY) / a.halfU;
-        const double tt = (dx * a.axisVX + dy * a.axisVY) / a.halfV;
+        const double s = a.s(dx, dy);
+        const double tt = a.t(dx, dy);
         const double s3 = s * s * s / a.halfU;
         const double t3 = tt * tt * tt / a.halfV;
         const double gx = a.axisUX * s3 + a.axisVX * t3;
@@ -88,6 +93,15 @@ inline void shapeSines(GlassLanes &g) {
         g.sinV[i] = std::sin(M_PI * g.vc[i]);
     }
 }
+
+#if VELLORA_WINDOWS_PATHS
+inline void rememberedSines(const ShapeSineMemo &memo, GlassLanes &g) {
+    for (int i = 0; i < g.count; ++i) {
+        g.sinU[i] = memoSine(memo.uKey, memo.uSine, g.column[i], g.uc[i]);
+        g.sinV[i] = memoSine(memo.vKey, memo.vSine, g.y, g.vc[i]);
+    }
+}
+#endif
 
 #if VELLORA_WINDOWS_PATHS
 template <typename Pixel>
@@ -145,9 +159,15 @@ void lensAndCoordinates(const GlassRowContext<Pixel> &ctx, const GlassFrameTerms
 #endif
     if (f.segmentCount == 3) {
         triangleLanes(t, f, reader, g);
-    } else {
-        superellipseLanes(t, ShapeAxes(f), g);
+        return;  // the triangle's directions use no sines
     }
+    superellipseLanes(t, ShapeAxes(f), g);
+#if VELLORA_WINDOWS_PATHS
+    if (ctx.sineMemo != nullptr && !ctx.sineMemo->uKey.empty()) {
+        rememberedSines(*ctx.sineMemo, g);
+        return;
+    }
+#endif
     shapeSines(g);
 }
 

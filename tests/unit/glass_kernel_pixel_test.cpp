@@ -299,7 +299,7 @@ TEST(GlassKernelPixel, EdgeFocusScalesTheInnerTerms) {
         vellora::GlassRowContext<PF_Pixel> ctx{world, 0, 0, world, field, info, c.minExtent, 0.5, 1, 0.5, {}, 0, 1, 1, 0, 100
 #if VELLORA_WINDOWS_PATHS
                                                ,
-                                               nullptr, nullptr
+                                               nullptr, nullptr, nullptr
 #endif
         };
         const vellora::RefractionInputs in{vellora::glassFrameTerms(ctx), 1, 0, 0, 1, ctx.bevel, info.refraction, 1,
