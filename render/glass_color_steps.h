@@ -18,28 +18,100 @@
 
 VELLORA_NAMESPACE_BEGIN
 
+// Where a batch's samples read, worked out for all lanes at once: the position in the buffer,
+// clamped, its pixel and the fractions, as bilinearFootprint finds them.
+struct SampleGrid {
+    int x0[kGlassLanes], x1[kGlassLanes], y0[kGlassLanes], y1[kGlassLanes];
+    double fx[kGlassLanes], fy[kGlassLanes];
+
+    // Positions relative to the buffer's first pixel; the buffer has width x height pixels.
+    void place(const double *x, const double *y, int count, long width, long height) {
+        const double xMax = static_cast<double>(width - 1), yMax = static_cast<double>(height - 1);
+        const int lastX = static_cast<int>(width - 1), lastY = static_cast<int>(height - 1);
+        for (int i = 0; i < count; ++i) {
+            // A NaN position reads the first pixel.
+            const double cx = x[i] > 0 ? (x[i] < xMax ? x[i] : xMax) : 0;
+            const double cy = y[i] > 0 ? (y[i] < yMax ? y[i] : yMax) : 0;
+            const int ix = static_cast<int>(cx), iy = static_cast<int>(cy);
+            x0[i] = ix;
+            y0[i] = iy;
+            x1[i] = ix < lastX ? ix + 1 : ix;
+            y1[i] = iy < lastY ? iy + 1 : iy;
+            fx[i] = cx - ix;
+            fy[i] = cy - iy;
+        }
+    }
+};
+
+// One channel of the four pixels around each lane's sample, gathered from the buffer.
+struct SampleCorners {
+    int c00[kGlassLanes], c10[kGlassLanes], c01[kGlassLanes], c11[kGlassLanes];
+
+    template <typename Pixel, typename Channel>
+    void gather(const BackdropSource<Pixel> &source, const SampleGrid &grid, int count, Channel Pixel::*channel) {
+        for (int i = 0; i < count; ++i) {
+            const Pixel *row0 = pixelAt<Pixel>(source.data, source.rowbytes, 0, grid.y0[i]);
+            const Pixel *row1 = pixelAt<Pixel>(source.data, source.rowbytes, 0, grid.y1[i]);
+            c00[i] = row0[grid.x0[i]].*channel;
+            c10[i] = row0[grid.x1[i]].*channel;
+            c01[i] = row1[grid.x0[i]].*channel;
+            c11[i] = row1[grid.x1[i]].*channel;
+        }
+    }
+
+    // The bilinear mix of lane i, as BilinearFootprint::mix forms it.
+    double mix(const SampleGrid &grid, int i) const {
+        const double a00 = c00[i], a10 = c10[i], a01 = c01[i], a11 = c11[i];
+        const double top = a00 + (a10 - a00) * grid.fx[i];
+        const double bottom = a01 + (a11 - a01) * grid.fx[i];
+        return top * (1 - grid.fy[i]) + bottom * grid.fy[i];
+    }
+};
+
+// A batch's three samples: at the sample position, and shifted apart along the normal for red and
+// blue. Only the channels the colour uses are gathered and mixed.
+struct DispersedSamples {
+    double x[3][kGlassLanes], y[3][kGlassLanes];  // centre, minus, plus, in the buffer's pixels
+    SampleGrid grid[3];
+    SampleCorners red, green, blue, minusRed, plusBlue;
+};
+
 // Red and blue are taken from samples shifted apart along the normal, by how much the rim and the
-// lens depth call for. Of the samples only the channels the colour uses are mixed.
+// lens depth call for.
 template <typename Pixel>
 void refractAndDisperse(const BackdropSource<Pixel> &source, GlassLanes &g) {
+    if (!source.readable) {  // every sample reads 0
+        for (int i = 0; i < g.count; ++i) {
+            g.colorR[i] = 0.0 + (0.0 - 0.0) * g.channelMix[i];
+            g.colorG[i] = 0.0;
+            g.colorB[i] = 0.0 + (0.0 - 0.0) * g.channelMix[i];
+        }
+        return;
+    }
+    DispersedSamples s;
+    for (int i = 0; i < g.count; ++i) {
+        const double dx = g.dispersionShift[i] * g.nx[i], dy = g.dispersionShift[i] * g.ny[i];
+        const double sx = g.sampleX[i], sy = g.sampleY[i];
+        s.x[0][i] = sx - source.left;
+        s.y[0][i] = sy - source.top;
+        s.x[1][i] = (sx - dx) - source.left;
+        s.y[1][i] = (sy - dy) - source.top;
+        s.x[2][i] = (sx + dx) - source.left;
+        s.y[2][i] = (sy + dy) - source.top;
+    }
+    for (int k = 0; k < 3; ++k) s.grid[k].place(s.x[k], s.y[k], g.count, source.width, source.height);
+    s.red.gather(source, s.grid[0], g.count, &Pixel::red);
+    s.green.gather(source, s.grid[0], g.count, &Pixel::green);
+    s.blue.gather(source, s.grid[0], g.count, &Pixel::blue);
+    s.minusRed.gather(source, s.grid[1], g.count, &Pixel::red);
+    s.plusBlue.gather(source, s.grid[2], g.count, &Pixel::blue);
     for (int i = 0; i < g.count; ++i) {
         const double mix = g.channelMix[i];
-        if (!source.readable) {  // every sample reads 0
-            g.colorR[i] = 0.0 + (0.0 - 0.0) * mix;
-            g.colorG[i] = 0.0;
-            g.colorB[i] = 0.0 + (0.0 - 0.0) * mix;
-            continue;
-        }
-        const double sx = g.sampleX[i], sy = g.sampleY[i];
-        const double dx = g.dispersionShift[i] * g.nx[i], dy = g.dispersionShift[i] * g.ny[i];
-        const BilinearFootprint<Pixel> centre = backdropFootprint(source, sx, sy);
-        const BilinearFootprint<Pixel> minus = backdropFootprint(source, sx - dx, sy - dy);
-        const BilinearFootprint<Pixel> plus = backdropFootprint(source, sx + dx, sy + dy);
-        const double centreRed = centre.mix(&Pixel::red);
-        const double centreBlue = centre.mix(&Pixel::blue);
-        g.colorR[i] = centreRed + (minus.mix(&Pixel::red) - centreRed) * mix;
-        g.colorG[i] = centre.mix(&Pixel::green);
-        g.colorB[i] = centreBlue + (plus.mix(&Pixel::blue) - centreBlue) * mix;
+        const double centreRed = s.red.mix(s.grid[0], i);
+        const double centreBlue = s.blue.mix(s.grid[0], i);
+        g.colorR[i] = centreRed + (s.minusRed.mix(s.grid[1], i) - centreRed) * mix;
+        g.colorG[i] = s.green.mix(s.grid[0], i);
+        g.colorB[i] = centreBlue + (s.plusBlue.mix(s.grid[2], i) - centreBlue) * mix;
     }
 }
 
