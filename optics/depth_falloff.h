@@ -49,20 +49,38 @@ void buildDepthFalloffBuffer(const VelloraMaskField &field, double scale, bool m
 // Near the buffer's edge the taps repeat the buffer's border, as the direct form repeats the layer's.
 double depthFalloffAtBufferEdge(const DepthFalloffBuffer &buffer, int x, int y);
 
+// True when every tap around (x, y) lies inside the buffer.
+inline bool depthFalloffBufferInterior(const DepthFalloffBuffer &buffer, int x, int y) {
+    return x >= buffer.left + kDepthFalloffTapReach && y >= buffer.top + kDepthFalloffTapReach &&
+           x < buffer.left + buffer.columns - kDepthFalloffTapReach &&
+           y < buffer.top + buffer.rows - kDepthFalloffTapReach;
+}
+
 // Equals softDepthFalloff at every pixel of the solid box grown by 2. Inline: the kernel calls it
 // for every glass pixel, and away from the buffer's edge every tap lies inside the buffer.
 inline double velloraDepthFalloffFromBuffer(const DepthFalloffBuffer &buffer, int x, int y) {
     // A buffer over no pixels stands for a field without distances: everything is rim.
     if (buffer.values.empty()) return 1.0;
-    const bool interior = x >= buffer.left + kDepthFalloffTapReach && y >= buffer.top + kDepthFalloffTapReach &&
-                          x < buffer.left + buffer.columns - kDepthFalloffTapReach &&
-                          y < buffer.top + buffer.rows - kDepthFalloffTapReach;
-    if (!interior) return depthFalloffAtBufferEdge(buffer, x, y);
+    if (!depthFalloffBufferInterior(buffer, x, y)) return depthFalloffAtBufferEdge(buffer, x, y);
     const long stride = buffer.columns;
     const double *centre = buffer.values.data() + (y - buffer.top) * stride + (x - buffer.left);
     double sum = 0.0;
     for (const DepthFalloffTap &tap : kDepthFalloffTaps) sum += centre[tap.dy * stride + tap.dx] * tap.weight;
     return sum;
+}
+
+// The same for `count` consecutive pixels from (x, y) rightwards, every one interior: each tap is
+// then one run along a buffer row, and the pixels' sums (each in tap order) go in vector lanes.
+inline void velloraDepthFalloffRunFromBuffer(const DepthFalloffBuffer &buffer, int x, int y, int count,
+                                             double *out) {
+    const long stride = buffer.columns;
+    const double *centre = buffer.values.data() + (y - buffer.top) * stride + (x - buffer.left);
+    for (int i = 0; i < count; ++i) out[i] = 0.0;
+    for (const DepthFalloffTap &tap : kDepthFalloffTaps) {
+        const double *taps = centre + tap.dy * stride + tap.dx;
+        const double weight = tap.weight;
+        for (int i = 0; i < count; ++i) out[i] += taps[i] * weight;
+    }
 }
 #endif
 

@@ -17,23 +17,35 @@
 
 VELLORA_NAMESPACE_BEGIN
 
-template <typename Pixel, typename Reader>
-inline double glassFalloff(const GlassRowContext<Pixel> &ctx, const Reader &reader, int x, int y) {
 #if VELLORA_WINDOWS_PATHS
-    if (ctx.falloffBuffer != nullptr) return velloraDepthFalloffFromBuffer(*ctx.falloffBuffer, x, y);
-#endif
-    return softDepthFalloffFrom(reader, ctx.field.maxDistance, x, y, ctx.bevel, ctx.info.depth > 0);
+// From the frame's falloff buffer: a batch of consecutive interior pixels in one run along the
+// buffer's rows, any other batch pixel by pixel.
+inline void falloffsFromBuffer(const DepthFalloffBuffer &buffer, GlassLanes &g) {
+    const int first = g.column[0], last = g.column[g.count - 1];
+    const bool consecutive = last - first == g.count - 1;
+    if (consecutive && !buffer.values.empty() && depthFalloffBufferInterior(buffer, first, g.y) &&
+        depthFalloffBufferInterior(buffer, last, g.y)) {
+        velloraDepthFalloffRunFromBuffer(buffer, first, g.y, g.count, g.falloff);
+        return;
+    }
+    for (int i = 0; i < g.count; ++i) g.falloff[i] = velloraDepthFalloffFromBuffer(buffer, g.column[i], g.y);
 }
+#endif
 
 // The pixel's inside distance and smoothed falloff, read from the field.
 template <typename Pixel, typename Reader>
 void readDepths(const GlassRowContext<Pixel> &ctx, const Reader &reader, GlassLanes &g) {
     const double maxDistance = ctx.field.maxDistance;
-    for (int i = 0; i < g.count; ++i) {
-        const int x = g.column[i];
-        g.insideDist[i] = glassClamp(reader.distance(x, g.y), 0, maxDistance);
-        g.falloff[i] = glassFalloff(ctx, reader, x, g.y);
+    for (int i = 0; i < g.count; ++i) g.insideDist[i] = glassClamp(reader.distance(g.column[i], g.y), 0, maxDistance);
+#if VELLORA_WINDOWS_PATHS
+    if (ctx.falloffBuffer != nullptr) {
+        falloffsFromBuffer(*ctx.falloffBuffer, g);
+        return;
     }
+#endif
+    const bool mode = ctx.info.depth > 0;
+    for (int i = 0; i < g.count; ++i)
+        g.falloff[i] = softDepthFalloffFrom(reader, maxDistance, g.column[i], g.y, ctx.bevel, mode);
 }
 
 // The shape's frame for the normal and the coordinates.
