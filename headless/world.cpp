@@ -2,12 +2,35 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 namespace headless {
 
 namespace {
 std::atomic<bool> gWorldChecks{true};
+
+// With the checks off the host keeps the memory of two freed worlds for the next ones, as a real
+// host's memory manager does, so that a benchmark does not time the system handing out fresh pages.
+std::mutex gSpareLock;
+std::vector<std::vector<unsigned char>> gSpareMemory;
+constexpr std::size_t kSpareWorlds = 2;
+
+std::vector<unsigned char> takeSpareMemory(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(gSpareLock);
+    for (std::size_t i = 0; i < gSpareMemory.size(); ++i) {
+        if (gSpareMemory[i].capacity() < bytes) continue;
+        std::vector<unsigned char> memory = std::move(gSpareMemory[i]);
+        gSpareMemory.erase(gSpareMemory.begin() + static_cast<std::ptrdiff_t>(i));
+        return memory;
+    }
+    return {};
+}
+
+void keepSpareMemory(std::vector<unsigned char> &memory) {
+    std::lock_guard<std::mutex> lock(gSpareLock);
+    if (gSpareMemory.size() < kSpareWorlds) gSpareMemory.push_back(std::move(memory));
+}
 }  // namespace
 
 void setWorldChecks(bool on) { gWorldChecks.store(on); }
@@ -32,13 +55,18 @@ World::World(A_long width, A_long height, bool deep, A_long rowPadPixels) {
 
     const bool hasPixels = width > 0 && height > 0;
     const std::size_t body = hasPixels ? static_cast<std::size_t>(layer_.rowbytes) * height : 0;
-    memory_.resize(2 * kGuardBytes + body);  // zeroed: the pixels start at 0
-    if (hasPixels) layer_.data = memory_.data() + kGuardBytes;
     guarded_ = worldChecks();
+    if (!guarded_) memory_ = takeSpareMemory(2 * kGuardBytes + body);
+    memory_.assign(2 * kGuardBytes + body, 0);  // the pixels start at 0
+    if (hasPixels) layer_.data = memory_.data() + kGuardBytes;
     if (!guarded_) return;
     forEachGuardRun([this](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) memory_[i] = guardByte(i);
     });
+}
+
+World::~World() {
+    if (!guarded_) keepSpareMemory(memory_);
 }
 
 template <typename Visit>

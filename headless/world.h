@@ -16,7 +16,8 @@ namespace headless {
 // pattern when a world is made and scanned when the module frees it, and scratch worlds made without
 // CLEAR_PIXELS filled with a pattern, as recycled memory would be. On unless switched off; benchmarks
 // switch them off so that they time the module rather than the host (a real host pays none of
-// this). Process-wide; set it before any render starts.
+// this), and with them off the memory of freed worlds serves the next ones (pixels still start at
+// 0). Process-wide; set it before any render starts.
 void setWorldChecks(bool on);
 bool worldChecks();
 
@@ -32,6 +33,7 @@ public:
     // A world of width x height pixels, all channels zero. A world without area has no pixel memory
     // (data is null), as the host hands out for an empty layer.
     World(A_long width, A_long height, bool deep, A_long rowPadPixels = kDefaultRowPadPixels);
+    ~World();
     World(const World &) = delete;
     World &operator=(const World &) = delete;
 

@@ -92,6 +92,24 @@ TEST(HostWorlds, ChecksSwitchedOffLeaveBandsUnwrittenAndComeBackOn) {
     }
 }
 
+// With the checks off a freed world's memory serves the next world, whose pixels still start at 0.
+TEST(HostWorlds, RecycledMemoryStartsCleared) {
+    headless::setWorldChecks(false);
+    for (int round = 0; round < 3; ++round) {
+        World dirty(40, 30, true);
+        for (A_long y = 0; y < 30; ++y) std::memset(bytes(dirty) + y * dirty.layer().rowbytes, 0xFF, 40 * 8);
+    }
+    World fresh(39, 30, true);
+    headless::setWorldChecks(true);
+    long nonZero = 0;
+    for (A_long y = 0; y < 30; ++y)
+        for (A_long x = 0; x < 39; ++x) {
+            const PF_Pixel16 &p = fresh.pixel16(x, y);
+            nonZero += p.alpha != 0 || p.red != 0 || p.green != 0 || p.blue != 0;
+        }
+    EXPECT_EQ(nonZero, 0);
+}
+
 TEST(HostWorlds, AnEmptyWorldHasNoPixelMemory) {
     for (auto size : {std::make_pair(0, 5), std::make_pair(5, 0), std::make_pair(0, 0)}) {
         World world(size.first, size.second, false);
