@@ -90,17 +90,26 @@ double processorSeconds() {
     return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
 }
 
+// Processor time of the calling thread so far.
+double threadSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    auto toSeconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
+
 struct Timing {
     double wall;       // seconds
     double processor;  // seconds of all threads together
+    double caller;     // seconds of the calling thread alone
 };
 
 Timing timed(const std::function<void()> &work) {
-    const double cpu = processorSeconds();
+    const double cpu = processorSeconds(), own = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {wall, processorSeconds() - cpu};
+    return {wall, processorSeconds() - cpu, threadSeconds() - own};
 }
 
 // Renders one frame of the pane; a fresh outline makes it cold.
@@ -182,6 +191,7 @@ struct RatioRow {
     double aMs;
     double bMs;
     double cpuRatio;  // the same ratio of processor time, all threads together
+    double bCallerShare;  // of b's processor time, the part spent on the calling thread
 };
 
 std::vector<RatioRow> &table() {
@@ -207,7 +217,7 @@ void pairBench(benchmark::State &state, const RatioRow &row, const std::function
                const std::function<Timing()> &b) {
     a();
     b();
-    std::vector<double> as, bs, ratios, cpuRatios;
+    std::vector<double> as, bs, ratios, cpuRatios, callerShares;
     for (auto _ : state) {
         const Timing ta = a();
         const Timing tb = b();
@@ -216,12 +226,15 @@ void pairBench(benchmark::State &state, const RatioRow &row, const std::function
         bs.push_back(tb.wall);
         ratios.push_back(ta.wall / tb.wall);
         cpuRatios.push_back(ta.processor / tb.processor);
+        callerShares.push_back(tb.caller / tb.processor);
     }
     RatioRow done = row;
     done.ratio = median(ratios);
     done.aMs = 1000 * median(as);
     done.bMs = 1000 * median(bs);
     done.cpuRatio = median(cpuRatios);
+    done.bCallerShare = median(callerShares);
+    state.counters["b_caller_share"] = done.bCallerShare;
     state.counters["a_ms"] = done.aMs;
     state.counters["b_ms"] = done.bMs;
     state.counters["ratio"] = done.ratio;
@@ -230,7 +243,7 @@ void pairBench(benchmark::State &state, const RatioRow &row, const std::function
 }
 
 void addPair(const char *name, const char *goal, std::function<Timing()> a, std::function<Timing()> b) {
-    const RatioRow row{name, goal, 0, 0, 0, 0};
+    const RatioRow row{name, goal, 0, 0, 0, 0, 0};
     benchmark::RegisterBenchmark((std::string("Ratio/") + name).c_str(),
                                  [row, a, b](benchmark::State &state) { pairBench(state, row, a, b); })
         ->Iterations(rounds())
@@ -255,15 +268,18 @@ void registerPairs() {
 }
 
 void printTable() {
-    std::printf("\n%-24s %8s %8s %12s %12s %10s\n", "ratio", "value", "goal", "a (ms)", "b (ms)", "cpu ratio");
+    std::printf("\n%-24s %8s %8s %12s %12s %10s %10s\n", "ratio", "value", "goal", "a (ms)", "b (ms)", "cpu ratio",
+                "b caller");
     for (const RatioRow &row : table())
-        std::printf("%-24s %8.2f %8s %12.1f %12.1f %10.2f\n", row.name.c_str(), row.ratio, row.goal.c_str(), row.aMs,
-                    row.bMs, row.cpuRatio);
+        std::printf("%-24s %8.2f %8s %12.1f %12.1f %10.2f %9.0f%%\n", row.name.c_str(), row.ratio, row.goal.c_str(),
+                    row.aMs, row.bMs, row.cpuRatio, 100 * row.bCallerShare);
 #ifndef VELLORA_BENCH_REMAP
     std::printf("%-24s %8s   (libvips was not found when this benchmark was built)\n", "frame / remap", "-");
 #endif
     std::printf("value: median of the rounds' ratios of wall-clock time; cpu ratio: the same of processor\n"
-                "time, all threads together (a shared machine slows the wall clock, not the work done)\n");
+                "time, all threads together (a shared machine slows the wall clock, not the work done); b caller:\n"
+                "the share of b's processor time spent on the thread that called the host (on two cores, the\n"
+                "part above 50%% is work no other thread could take)\n");
     std::printf("threads: %u hardware threads\n", std::thread::hardware_concurrency());
 }
 

@@ -17,28 +17,25 @@ void RasterBox::addRun(long first, long last, long y) {
     y1 = std::max(y1, y);
 }
 
-namespace {
-
-// Sums over the solid pixels in raster order, as one walk over the raster would add them.
-void addFirstMoments(const std::vector<CoverageRowScan> &rows, const VelloraMaskField &field, CoverageScan &scan) {
+FirstMoments firstMoments(const CoverageScan &scan, const VelloraMaskField &field) {
+    FirstMoments m;
     const long originX = fieldOriginX(field);
     const long originY = fieldOriginY(field);
     for (long y = scan.solid.y0; y <= scan.solid.y1; ++y) {
-        const CoverageRowScan &row = rows[static_cast<size_t>(y)];
+        const CoverageRowScan &row = scan.rows[static_cast<size_t>(y)];
         const double *coverage = field.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(field.width);
         for (long x = row.solidFirst; x <= row.solidLast; ++x) {
             const double c = coverage[x];
             if (!(c > kSolidCoverage)) continue;
-            scan.weightSum += c;
-            scan.xSum += c * static_cast<double>(x + originX);
-            scan.ySum += c * static_cast<double>(y + originY);
+            m.weightSum += c;
+            m.xSum += c * static_cast<double>(x + originX);
+            m.ySum += c * static_cast<double>(y + originY);
         }
     }
+    return m;
 }
 
-}  // namespace
-
-CoverageScan combineCoverageRows(const std::vector<CoverageRowScan> &rows, const VelloraMaskField &field) {
+CoverageScan combineCoverageRows(std::vector<CoverageRowScan> rows) {
     CoverageScan scan;
     for (size_t i = 0; i < rows.size(); ++i) {
         const CoverageRowScan &row = rows[i];
@@ -47,7 +44,7 @@ CoverageScan combineCoverageRows(const std::vector<CoverageRowScan> &rows, const
         if (row.insideCount > 0) scan.inside.addRun(row.insideFirst, row.insideLast, y);
         if (row.solidFirst <= row.solidLast) scan.solid.addRun(row.solidFirst, row.solidLast, y);
     }
-    if (!scan.solid.empty()) addFirstMoments(rows, field, scan);
+    scan.rows = std::move(rows);
     return scan;
 }
 

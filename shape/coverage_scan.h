@@ -1,5 +1,5 @@
 // The one pass over a coverage raster: clamps every value into the field, marks inside pixels for
-// the distance transform and gathers what the later steps need (boxes, counts, first moments), so
+// the distance transform and gathers what the later steps need (boxes, counts, each row's spans), so
 // that no later step has to walk the whole raster again.
 //
 // The rows are independent and go through the field's row loop; what must be summed in raster order
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "records/mask_field.h"
@@ -36,15 +37,6 @@ struct RasterBox {
     void addRun(long first, long last, long y);
 };
 
-struct CoverageScan {
-    size_t insideCount = 0;
-    RasterBox inside;
-    RasterBox solid;
-    double weightSum = 0;
-    double xSum = 0;  // coverage-weighted layer columns of the solid pixels
-    double ySum = 0;
-};
-
 // What one raster row holds: its inside pixels and the span of its solid ones.
 struct CoverageRowScan {
     size_t insideCount = 0;
@@ -52,6 +44,20 @@ struct CoverageRowScan {
     long insideLast = -1;
     long solidFirst = 0;
     long solidLast = -1;
+};
+
+struct CoverageScan {
+    size_t insideCount = 0;
+    RasterBox inside;
+    RasterBox solid;
+    std::vector<CoverageRowScan> rows;  // one per raster row
+};
+
+// The coverage-weighted first moments of the solid pixels, in layer coordinates.
+struct FirstMoments {
+    double weightSum = 0;
+    double xSum = 0;
+    double ySum = 0;
 };
 
 // Clamps values[0 .. width) into the row's coverage and starting distances (`far` inside, 0 else).
@@ -74,8 +80,12 @@ CoverageRowScan scanCoverageRow(const Row &values, long width, double far, doubl
     return row;
 }
 
-// Boxes and counts of all rows, then the first moments in raster order.
-CoverageScan combineCoverageRows(const std::vector<CoverageRowScan> &rows, const VelloraMaskField &field);
+// Boxes and counts of all rows.
+CoverageScan combineCoverageRows(std::vector<CoverageRowScan> rows);
+
+// Summed over the solid pixels in raster order, as one walk over the raster adds them: the sums'
+// rounding depends on that order.
+FirstMoments firstMoments(const CoverageScan &scan, const VelloraMaskField &field);
 
 // source.row(y) gives the input values of raster row y (indexable 0 .. width - 1). field.coverage
 // and field.distance must hold width x height values; every one of them is written.
@@ -89,7 +99,7 @@ CoverageScan scanCoverage(const Source &source, VelloraMaskField &field, double 
         const size_t offset = static_cast<size_t>(y) * static_cast<size_t>(width);
         rows[static_cast<size_t>(y)] = scanCoverageRow(source.row(y), width, far, coverage + offset, distance + offset);
     });
-    return combineCoverageRows(rows, field);
+    return combineCoverageRows(std::move(rows));
 }
 
 // The input values as a vector in raster order.

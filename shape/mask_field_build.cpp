@@ -8,6 +8,7 @@
 #include "memory/scratch_vectors.h"
 #include "shape/chamfer_distance.h"
 #include "shape/coverage_scan.h"
+#include "shape/field_rows.h"
 #include "shape/mask_field_derive.h"
 #include "shape/principal_axes.h"
 #include "shape/rectangle_distance.h"
@@ -53,20 +54,39 @@ void recycleFieldRasters(VelloraMaskField &field) {
     giveBackScratchVector(field.distance);
 }
 
-bool finishMaskField(VelloraMaskField &field, const CoverageScan &scan, double far) {
-    if (scan.solid.empty() || scan.weightSum <= 0) return false;
+namespace {
 
+// The bounding box, centroid, axes and extents of the solid pixels; false when their weights do not
+// add up to more than 0.
+bool placeSolidPixels(VelloraMaskField &field, const CoverageScan &scan, double far) {
+    const FirstMoments m = firstMoments(scan, field);
+    if (m.weightSum <= 0) return false;
     field.minX = scan.solid.x0 + fieldOriginX(field);
     field.minY = scan.solid.y0 + fieldOriginY(field);
     field.maxX = scan.solid.x1 + fieldOriginX(field);
     field.maxY = scan.solid.y1 + fieldOriginY(field);
-    field.centroidX = scan.xSum / scan.weightSum;
-    field.centroidY = scan.ySum / scan.weightSum;
+    field.centroidX = m.xSum / m.weightSum;
+    field.centroidY = m.ySum / m.weightSum;
 
     const double theta = principalAngle(solidMoments(field, scan.solid));
     setPrincipalAxes(field, theta);
     measureExtents(field, scan.solid, theta, far);
-    field.maxDistance = insideDistance(field, scan);
+    return true;
+}
+
+}  // namespace
+
+// The inside distance needs the distance raster and the inside box only, the solid pixels' place
+// and axes the coverage only: both are long walks that must go in order, and they go side by side.
+bool finishMaskField(VelloraMaskField &field, const CoverageScan &scan, double far) {
+    if (scan.solid.empty()) return false;
+    double maxDistance = 0;
+    bool placed = false;
+    forBothFieldSteps(
+        field.width * field.height, [&] { maxDistance = insideDistance(field, scan); },
+        [&] { placed = placeSolidPixels(field, scan, far); });
+    if (!placed) return false;
+    field.maxDistance = maxDistance;
     return true;
 }
 
