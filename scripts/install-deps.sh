@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need, when any is missing.
+# Installs the Debian packages the build, the tests, the demo and the benchmarks need, when any is
+# missing (libvips-dev and time serve the benchmarks only).
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libopenimageio-dev openimageio-tools libcairo2-dev nlohmann-json3-dev
-          g++-mingw-w64-x86-64-posix)
+          g++-mingw-w64-x86-64-posix libvips-dev time)
 
 missing=()
 for p in "${packages[@]}"; do
