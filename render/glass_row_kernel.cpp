@@ -10,6 +10,7 @@
 #include "render/glass_lanes.h"
 #include "render/grain_hash.h"
 #include "render/refraction_terms.h"
+#include "variant/wide_vectors.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -125,16 +126,34 @@ void glassRow(const GlassRowContext<Pixel> &ctx, int y) {
     });
 }
 
+#if VELLORA_HAS_WIDE_VECTOR_CODE
+template <typename Pixel, bool EdgeFocus>
+VELLORA_WIDE_VECTOR_CODE void wideGlassRow(const GlassRowContext<Pixel> &ctx, int y) {
+    glassRow<Pixel, EdgeFocus>(ctx, y);
+}
+#endif
+
+template <typename Pixel, bool EdgeFocus>
+void anyGlassRow(const GlassRowContext<Pixel> &ctx, int y) {
+#if VELLORA_HAS_WIDE_VECTOR_CODE
+    if (velloraWideVectors()) {
+        wideGlassRow<Pixel, EdgeFocus>(ctx, y);
+        return;
+    }
+#endif
+    glassRow<Pixel, EdgeFocus>(ctx, y);
+}
+
 }  // namespace
 
 template <bool EdgeFocus>
 void render8Impl(const GlassRowContext<PF_Pixel> &ctx, int y) {
-    glassRow<PF_Pixel, EdgeFocus>(ctx, y);
+    anyGlassRow<PF_Pixel, EdgeFocus>(ctx, y);
 }
 
 template <bool EdgeFocus>
 void render16Impl(const GlassRowContext<PF_Pixel16> &ctx, int y) {
-    glassRow<PF_Pixel16, EdgeFocus>(ctx, y);
+    anyGlassRow<PF_Pixel16, EdgeFocus>(ctx, y);
 }
 
 template void render8Impl<false>(const GlassRowContext<PF_Pixel> &, int);

@@ -9,6 +9,7 @@
 
 #include "tests/unit/glass_kernel_reference.h"
 #include "tests/unit/render_test_scene.h"
+#include "variant/wide_vectors.h"
 
 namespace {
 
@@ -99,6 +100,35 @@ TYPED_TEST(RenderScene, FramesEqualThePerPixelEvaluation) {
             const auto got = renderFrame(input, info, field);
             const auto want = referenceRender(input.def(), input, info, field);
             const auto diff = diffWorlds(got, want);
+            EXPECT_EQ(diff.count, 0) << shape.name << " / " << settings.name << ": first at " << diff.x << ","
+                                     << diff.y;
+        }
+    }
+}
+
+// The kernel's and the blur's copies for wide vector lanes draw what the baseline copies draw.
+TYPED_TEST(RenderScene, WideVectorCodeDrawsTheBaselinePixels) {
+    using Pixel = TypeParam;
+    if (!vellora::velloraWideVectors()) GTEST_SKIP() << "no wide vector lanes on this processor";
+    struct Baseline {
+        Baseline() { vellora::velloraAllowWideVectors(false); }
+        ~Baseline() { vellora::velloraAllowWideVectors(true); }
+    };
+    for (const ShapeCase &shape : kShapes) {
+        const auto input = gradientWorld<Pixel>(shape.width, shape.height);
+        const VelloraMaskField field =
+            fieldFromCoverage(shape.coverage(shape.width, shape.height), shape.width, shape.height, shape.segmentCount);
+        for (const SettingsCase &settings : kSettings) {
+            GlassInfo info = defaultGlassInfo();
+            settings.apply(info);
+            const auto wide = renderFrame(input, info, field);
+            TestWorld<Pixel> narrow(1, 1);
+            {
+                Baseline baseline;
+                ASSERT_FALSE(vellora::velloraWideVectors());
+                narrow = renderFrame(input, info, field);
+            }
+            const auto diff = diffWorlds(wide, narrow);
             EXPECT_EQ(diff.count, 0) << shape.name << " / " << settings.name << ": first at " << diff.x << ","
                                      << diff.y;
         }
