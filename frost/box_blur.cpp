@@ -11,6 +11,7 @@
 #include "frost/floor_division.h"
 #include "memory/scratch_vectors.h"
 #include "parallel/parallel_for.h"
+#include "variant/wide_vectors.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -40,16 +41,54 @@ long clampRadius(long radius) {
     return radius < kMinRadius ? kMinRadius : (radius > kMaxRadius ? kMaxRadius : radius);
 }
 
+#if VELLORA_WINDOWS_PATHS
+// One row of the horizontal pass and one tile of the vertical pass, each also compiled for wide
+// vector lanes (variant/wide_vectors.h).
+template <typename Pixel, typename Channel, typename Sum, typename Division>
+void blurRow(const Pixel *in, Pixel *out, long width, long radius, const Division &divide,
+             std::make_unsigned_t<Sum> *running) {
+    boxBlurRowByRunningSums<Pixel, Channel, Sum>(in, out, width, radius, divide, running);
+}
+
+template <typename Pixel, typename Channel, typename Sum, typename Division>
+void blurTile(const Pixel *in, Pixel *out, long width, long height, long tile, long radius, const Division &divide) {
+    boxBlurColumnTile<Pixel, Channel, Sum>(in, out, width, height, tile, radius, divide);
+}
+
+#if VELLORA_HAS_WIDE_VECTOR_CODE
+template <typename Pixel, typename Channel, typename Sum, typename Division>
+VELLORA_WIDE_VECTOR_CODE void wideBlurRow(const Pixel *in, Pixel *out, long width, long radius,
+                                          const Division &divide, std::make_unsigned_t<Sum> *running) {
+    boxBlurRowByRunningSums<Pixel, Channel, Sum>(in, out, width, radius, divide, running);
+}
+
+template <typename Pixel, typename Channel, typename Sum, typename Division>
+VELLORA_WIDE_VECTOR_CODE void wideBlurTile(const Pixel *in, Pixel *out, long width, long height, long tile,
+                                           long radius, const Division &divide) {
+    boxBlurColumnTile<Pixel, Channel, Sum>(in, out, width, height, tile, radius, divide);
+}
+#endif
+#endif
+
 template <typename Pixel, typename Channel, typename Sum, typename Division>
 void horizontalPass(const Pixel *in, Pixel *out, long width, long height, long radius,
                     const Division &divide) {
+#if VELLORA_WINDOWS_PATHS
+    const bool wide = velloraWideVectors();
+#endif
     velloraParallelFor(0, height, width, kBlurGrain, [&](long y) {
         const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(y) * width;
 #if VELLORA_WINDOWS_PATHS
         // Scratch for the row's running sums, left uninitialised: every lane is written first.
         std::unique_ptr<std::make_unsigned_t<Sum>[]> running(
             new std::make_unsigned_t<Sum>[boxRowRunningLanes(width, radius)]);
-        boxBlurRowByRunningSums<Pixel, Channel, Sum>(in + offset, out + offset, width, radius, divide, running.get());
+#if VELLORA_HAS_WIDE_VECTOR_CODE
+        if (wide) {
+            wideBlurRow<Pixel, Channel, Sum>(in + offset, out + offset, width, radius, divide, running.get());
+            return;
+        }
+#endif
+        blurRow<Pixel, Channel, Sum>(in + offset, out + offset, width, radius, divide, running.get());
 #else
         boxBlurLine<Pixel, Channel, Sum>(in + offset, out + offset, width, 1, radius, divide);
 #endif
@@ -59,8 +98,15 @@ void horizontalPass(const Pixel *in, Pixel *out, long width, long height, long r
 template <typename Pixel, typename Channel, typename Sum, typename Division>
 void verticalPass(const Pixel *in, Pixel *out, long width, long height, long radius, const Division &divide) {
 #if VELLORA_WINDOWS_PATHS
+    const bool wide = velloraWideVectors();
     velloraParallelFor(0, boxBlurTileCount(width), kBoxBlurTileColumns * height, kBlurGrain, [&](long tile) {
-        boxBlurColumnTile<Pixel, Channel, Sum>(in, out, width, height, tile, radius, divide);
+#if VELLORA_HAS_WIDE_VECTOR_CODE
+        if (wide) {
+            wideBlurTile<Pixel, Channel, Sum>(in, out, width, height, tile, radius, divide);
+            return;
+        }
+#endif
+        blurTile<Pixel, Channel, Sum>(in, out, width, height, tile, radius, divide);
     });
 #else
     velloraParallelFor(0, width, height, kBlurGrain, [&](long x) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/unit/reference_box_blur.h"
+#include "variant/wide_vectors.h"
 
 namespace {
 
@@ -172,5 +173,16 @@ void expectMatchesReference(unsigned seed) {
 TEST(BoxBlur, MatchesNaiveBlurOn8BitImages) { expectMatchesReference<PF_Pixel>(100); }
 
 TEST(BoxBlur, MatchesNaiveBlurOn16BitImages) { expectMatchesReference<PF_Pixel16>(200); }
+
+// The same with the copies for wide vector lanes switched off (the processor may have them).
+TEST(BoxBlur, BaselineVectorCodeMatchesNaiveBlur) {
+    struct Baseline {
+        Baseline() { vellora::velloraAllowWideVectors(false); }
+        ~Baseline() { vellora::velloraAllowWideVectors(true); }
+    } baseline;
+    ASSERT_FALSE(vellora::velloraWideVectors());
+    expectMatchesReference<PF_Pixel>(300);
+    expectMatchesReference<PF_Pixel16>(400);
+}
 
 }  // namespace
