@@ -1,16 +1,20 @@
 // The stages of one 3840 x 2160 frame, each on its own, called directly (no host): the mask field
-// built from a coverage raster, the frost backdrop (copy and blur, radius 14), and the render driver
-// with frost off (falloff buffer, tables and glass rows) and with the default frost, in 8 and 16 bits.
-// The pane is the host benchmark's: a rounded rectangle over 60 % of the frame. Built once per
-// code-path variant (bench_frame_stages_<variant>), so a stage can be compared across the variants.
+// built from a coverage raster (the field build counts the crop of the raster the Windows paths
+// build from, as their matte read does), the frost backdrop (copy and blur, radius 14), and the
+// render driver with frost off (falloff buffer, tables and glass rows) and with the default frost,
+// in 8 and 16 bits. The pane is the host benchmarks': a rounded rectangle over 60 % of the frame.
+// Built once per code-path variant (bench_frame_stages_<variant>), so a stage can be compared
+// across the variants.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "bench/bench_pane_field.h"
 #include "frost/frost_backdrop.h"
 #include "hostapi/host.h"
+#include "memory/scratch_vectors.h"
 #include "records/glass_info.h"
 #include "render/render_driver.h"
 #include "shape/mask_field_build.h"
@@ -24,77 +28,16 @@ using vellora::VelloraMaskField;
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
 
-// 4 x 4 samples per pixel, quantised to an 8-bit matte's steps; 60 % of the frame's area, corners of
-// a tenth of the short side.
-std::vector<double> paneCoverage() {
-    const double side = std::sqrt(0.6);
-    const double hw = kWidth * side / 2, hh = kHeight * side / 2, r = 0.1 * kHeight;
-    const double cx = kWidth / 2.0, cy = kHeight / 2.0;
-    std::vector<double> cov(static_cast<size_t>(kWidth) * kHeight, 0.0);
-    for (int y = 0; y < kHeight; ++y) {
-        const double v0 = std::fabs(y + 0.5 - cy) - (hh - r);
-        if (v0 > r + 1) continue;
-        for (int x = 0; x < kWidth; ++x) {
-            int hits = 0;
-            for (int s = 0; s < 16; ++s) {
-                const double u = std::fabs(x + 0.125 + (s % 4) * 0.25 - cx) - (hw - r);
-                const double v = std::fabs(y + 0.125 + (s / 4) * 0.25 - cy) - (hh - r);
-                hits += u <= r && v <= r && (u <= 0 || v <= 0 || u * u + v * v <= r * r);
-            }
-            cov[static_cast<size_t>(y) * kWidth + x] = std::floor(hits * 255.0 / 16 + 0.5) / 255.0;
-        }
-    }
-    return cov;
-}
-
-struct FieldInput {
-    std::vector<double> coverage;
-    long width = kWidth, height = kHeight, originX = 0, originY = 0;
-};
-
-// The Windows paths build from the coverage around the mask only (its box grown by 6), placed in
-// the layer; the macOS paths from the whole layer.
-FieldInput fieldInput() {
-    FieldInput in;
-    const std::vector<double> whole = paneCoverage();
-#if VELLORA_WINDOWS_PATHS
-    long x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
-    for (long y = 0; y < kHeight; ++y)
-        for (long x = 0; x < kWidth; ++x)
-            if (whole[static_cast<size_t>(y * kWidth + x)] > 0) {
-                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-            }
-    x0 = std::max(x0 - 6, 0L), y0 = std::max(y0 - 6, 0L);
-    x1 = std::min(x1 + 6, kWidth - 1L), y1 = std::min(y1 + 6, kHeight - 1L);
-    for (long y = y0; y <= y1; ++y)
-        in.coverage.insert(in.coverage.end(), whole.begin() + y * kWidth + x0, whole.begin() + y * kWidth + x1 + 1);
-    in.width = x1 - x0 + 1, in.height = y1 - y0 + 1, in.originX = x0, in.originY = y0;
-#else
-    in.coverage = whole;
-#endif
-    return in;
-}
-
-const FieldInput &sharedInput() {
-    static const FieldInput input = fieldInput();
-    return input;
-}
-
-bool buildField(const FieldInput &in, VelloraMaskField &field) {
-#if VELLORA_WINDOWS_PATHS
-    const bool ok = vellora::velloraBuildMaskFieldFromAlpha(in.coverage, in.width, in.height, &field, in.originX,
-                                                            in.originY, kWidth, kHeight);
-#else
-    const bool ok = vellora::velloraBuildMaskFieldFromAlpha(in.coverage, in.width, in.height, &field);
-#endif
-    field.segmentCount = 8;
-    return ok;
+// 60 % of the frame's area, corners of a tenth of the short side, as the host benchmarks' pane.
+const std::vector<double> &paneCoverage() {
+    static const double side = std::sqrt(0.6);
+    static const std::vector<double> coverage = bench_pane::roundedPaneCoverage(
+        kWidth, kHeight, (kWidth - 1) / 2.0, (kHeight - 1) / 2.0, kWidth * side / 2, kHeight * side / 2, 0.1 * kHeight);
+    return coverage;
 }
 
 const VelloraMaskField &sharedField() {
-    static VelloraMaskField field;
-    static const bool built = buildField(sharedInput(), field);
-    (void)built;
+    static const VelloraMaskField field = bench_pane::paneField(paneCoverage(), kWidth, kHeight, 8);
     return field;
 }
 
@@ -105,11 +48,11 @@ const render_test::TestWorld<Pixel> &sharedPhoto() {
 }
 
 void BM_FieldBuild(benchmark::State &state) {
-    const FieldInput &in = sharedInput();
+    const std::vector<double> &coverage = paneCoverage();
     for (auto _ : state) {
-        VelloraMaskField field;
-        if (!buildField(in, field)) state.SkipWithError("no field");
+        VelloraMaskField field = bench_pane::paneField(coverage, kWidth, kHeight, 8);
         benchmark::DoNotOptimize(field.distance.data());
+        vellora::recycleFieldRasters(field);  // as the module does once a frame is done
     }
 }
 
@@ -122,6 +65,7 @@ void BM_FrostBackdrop(benchmark::State &state) {
         vellora::FrostROI<Pixel> roi;
         vellora::buildBoxBlurROI<Pixel, typename PixelTraits<Pixel>::Channel>(&input, field, info, 14, &roi);
         benchmark::DoNotOptimize(roi.pixels.data());
+        vellora::giveBackScratchVector(roi.pixels);  // as the driver does once a frame is done
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/bench_pane_field.h"
 #include "hostapi/host.h"
 #include "records/glass_info.h"
 #include "render/render_driver.h"
@@ -21,38 +22,10 @@ using vellora::VelloraMaskField;
 constexpr long kWidth = 1920;
 constexpr long kHeight = 1080;
 
-// 4 x 4 samples per pixel of a 1400 x 760 pane with corners of radius 80, centred.
-std::vector<double> paneCoverage() {
-    std::vector<double> cov(static_cast<size_t>(kWidth * kHeight));
-    const double cx = 959.5, cy = 539.5, hw = 700, hh = 380, r = 80;
-    for (long y = 0; y < kHeight; ++y)
-        for (long x = 0; x < kWidth; ++x) {
-            int hits = 0;
-            for (int s = 0; s < 16; ++s) {
-                const double u = std::fabs(x - 0.375 + (s % 4) * 0.25 - cx) - (hw - r);
-                const double v = std::fabs(y - 0.375 + (s / 4) * 0.25 - cy) - (hh - r);
-                hits += u <= r && v <= r && (u <= 0 || v <= 0 || u * u + v * v <= r * r);
-            }
-            cov[static_cast<size_t>(y * kWidth + x)] = hits / 16.0;
-        }
-    return cov;
-}
-
-// The Windows paths keep only the raster around the mask (grown by 6), placed in the layer.
+// A 1400 x 760 pane with corners of radius 80, centred.
 VelloraMaskField paneField() {
-    const std::vector<double> cov = paneCoverage();
-    VelloraMaskField field;
-#if VELLORA_WINDOWS_PATHS
-    const long x0 = 959 - 700 - 6, y0 = 539 - 380 - 6, x1 = 960 + 700 + 6, y1 = 540 + 380 + 6;
-    std::vector<double> crop;
-    for (long y = y0; y <= y1; ++y)
-        crop.insert(crop.end(), cov.begin() + y * kWidth + x0, cov.begin() + y * kWidth + x1 + 1);
-    vellora::velloraBuildMaskFieldFromAlpha(crop, x1 - x0 + 1, y1 - y0 + 1, &field, x0, y0, kWidth, kHeight);
-#else
-    vellora::velloraBuildMaskFieldFromAlpha(cov, kWidth, kHeight, &field);
-#endif
-    field.segmentCount = 4;
-    return field;
+    const std::vector<double> cov = bench_pane::roundedPaneCoverage(kWidth, kHeight, 959.5, 539.5, 700, 380, 80);
+    return bench_pane::paneField(cov, kWidth, kHeight, 4);
 }
 
 std::vector<PF_Pixel> photo() {
