@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "hostapi/pixel_traits.h"
 #include "optics/light_inward_distance.h"
@@ -43,20 +44,16 @@ struct SampleGrid {
     }
 };
 
-// One channel of the four pixels around each lane's sample, gathered from the buffer.
+// One channel of the four pixels around each lane's sample.
 struct SampleCorners {
     int c00[kGlassLanes], c10[kGlassLanes], c01[kGlassLanes], c11[kGlassLanes];
 
     template <typename Pixel, typename Channel>
-    void gather(const BackdropSource<Pixel> &source, const SampleGrid &grid, int count, Channel Pixel::*channel) {
-        for (int i = 0; i < count; ++i) {
-            const Pixel *row0 = pixelAt<Pixel>(source.data, source.rowbytes, 0, grid.y0[i]);
-            const Pixel *row1 = pixelAt<Pixel>(source.data, source.rowbytes, 0, grid.y1[i]);
-            c00[i] = row0[grid.x0[i]].*channel;
-            c10[i] = row0[grid.x1[i]].*channel;
-            c01[i] = row1[grid.x0[i]].*channel;
-            c11[i] = row1[grid.x1[i]].*channel;
-        }
+    void take(int i, const Pixel *row0, const Pixel *row1, int x0, int x1, Channel Pixel::*channel) {
+        c00[i] = row0[x0].*channel;
+        c10[i] = row0[x1].*channel;
+        c01[i] = row1[x0].*channel;
+        c11[i] = row1[x1].*channel;
     }
 
     // The bilinear mix of lane i, as BilinearFootprint::mix forms it.
@@ -69,11 +66,31 @@ struct SampleCorners {
 };
 
 // A batch's three samples: at the sample position, and shifted apart along the normal for red and
-// blue. Only the channels the colour uses are gathered and mixed.
+// blue. Only the channels the colour uses are gathered and mixed: red, green and blue of the
+// centre sample, red of the one shifted back, blue of the one shifted on.
 struct DispersedSamples {
     double x[3][kGlassLanes], y[3][kGlassLanes];  // centre, minus, plus, in the buffer's pixels
     SampleGrid grid[3];
     SampleCorners red, green, blue, minusRed, plusBlue;
+
+    template <typename Pixel>
+    void gather(const BackdropSource<Pixel> &source, int count) {
+        auto rows = [&source](const SampleGrid &g, int i) {
+            return std::make_pair(pixelAt<Pixel>(source.data, source.rowbytes, 0, g.y0[i]),
+                                  pixelAt<Pixel>(source.data, source.rowbytes, 0, g.y1[i]));
+        };
+        for (int i = 0; i < count; ++i) {
+            const SampleGrid &c = grid[0], &m = grid[1], &p = grid[2];
+            const auto centreRows = rows(c, i);
+            red.take(i, centreRows.first, centreRows.second, c.x0[i], c.x1[i], &Pixel::red);
+            green.take(i, centreRows.first, centreRows.second, c.x0[i], c.x1[i], &Pixel::green);
+            blue.take(i, centreRows.first, centreRows.second, c.x0[i], c.x1[i], &Pixel::blue);
+            const auto minusRows = rows(m, i);
+            minusRed.take(i, minusRows.first, minusRows.second, m.x0[i], m.x1[i], &Pixel::red);
+            const auto plusRows = rows(p, i);
+            plusBlue.take(i, plusRows.first, plusRows.second, p.x0[i], p.x1[i], &Pixel::blue);
+        }
+    }
 };
 
 // Red and blue are taken from samples shifted apart along the normal, by how much the rim and the
@@ -100,11 +117,7 @@ void refractAndDisperse(const BackdropSource<Pixel> &source, GlassLanes &g) {
         s.y[2][i] = (sy + dy) - source.top;
     }
     for (int k = 0; k < 3; ++k) s.grid[k].place(s.x[k], s.y[k], g.count, source.width, source.height);
-    s.red.gather(source, s.grid[0], g.count, &Pixel::red);
-    s.green.gather(source, s.grid[0], g.count, &Pixel::green);
-    s.blue.gather(source, s.grid[0], g.count, &Pixel::blue);
-    s.minusRed.gather(source, s.grid[1], g.count, &Pixel::red);
-    s.plusBlue.gather(source, s.grid[2], g.count, &Pixel::blue);
+    s.gather(source, g.count);
     for (int i = 0; i < g.count; ++i) {
         const double mix = g.channelMix[i];
         const double centreRed = s.red.mix(s.grid[0], i);
