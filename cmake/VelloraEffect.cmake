@@ -25,8 +25,11 @@ function(vellora_effect variant windows_paths backend)
   add_library(${module} MODULE ${PROJECT_SOURCE_DIR}/plugin/exports.cpp)
   target_compile_options(${module} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   target_link_libraries(${module} PRIVATE ${lib})
-  target_link_options(${module} PRIVATE
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/plugin/exports.map -Wl,--no-undefined)
+  target_link_options(${module} PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/plugin/exports.map)
+  # clang's sanitizers leave their runtime to the program that loads the module.
+  if(NOT VELLORA_FUZZ)
+    target_link_options(${module} PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(${module} PROPERTIES PREFIX "" OUTPUT_NAME "vellora_${variant}"
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules
     LINK_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/exports.map)
