@@ -6,6 +6,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -34,25 +36,26 @@ headless::Host &macModule() {
     return host;
 }
 
+double sliderValue(FuzzedDataProvider &in, const PF_ParamDef &def) {
+    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0:
+        return def.u.fs_d.value;
+    case 1:
+        return vellora_fuzz::specialDouble(in);
+    case 2:
+        return vellora_fuzz::rawDouble(in);
+    default:
+        return vellora_fuzz::fuzzedDouble(in, def.u.fs_d.valid_min, def.u.fs_d.valid_max);
+    }
+}
+
 // Each control keeps its default, takes a value of its range, or anything at all.
 void fuzzControls(FuzzedDataProvider &in, const std::vector<PF_ParamDef> &controls, headless::ParamOverrides &overrides) {
     for (size_t i = 0; i < controls.size(); ++i) {
         const PF_ParamDef &def = controls[i];
         const int index = static_cast<int>(i + 1);
         if (def.param_type == PF_Param_FLOAT_SLIDER) {
-            switch (in.ConsumeIntegralInRange<int>(0, 3)) {
-            case 0:
-                break;
-            case 1:
-                overrides.setSlider(index, vellora_fuzz::specialDouble(in));
-                break;
-            case 2:
-                overrides.setSlider(index, vellora_fuzz::rawDouble(in));
-                break;
-            default:
-                overrides.setSlider(index, vellora_fuzz::fuzzedDouble(in, def.u.fs_d.valid_min, def.u.fs_d.valid_max));
-                break;
-            }
+            overrides.setSlider(index, sliderValue(in, def));
         } else if (def.param_type == PF_Param_COLOR && in.ConsumeBool()) {
             const PF_Pixel color = {in.ConsumeIntegral<A_u_char>(), in.ConsumeIntegral<A_u_char>(),
                                     in.ConsumeIntegral<A_u_char>(), in.ConsumeIntegral<A_u_char>()};
@@ -64,6 +67,27 @@ void fuzzControls(FuzzedDataProvider &in, const std::vector<PF_ParamDef> &contro
                                                                : 1));
         }
     }
+}
+
+// What a failing input asked for: the controls, the outline and where the modules part.
+void explain(const headless::RenderRequest &request, const std::vector<PF_ParamDef> &controls, bool deep, int width, int height) {
+    std::vector<PF_ParamDef> params(1);
+    params.insert(params.end(), controls.begin(), controls.end());
+    request.overrides.applyTo(params);
+    std::fprintf(stderr, "%s-bit, quality %d, layer %d x %d\n", deep ? "16" : "8", static_cast<int>(request.quality), width, height);
+    for (size_t i = 1; i < params.size(); ++i) {
+        const PF_ParamDef &p = params[i];
+        if (p.param_type == PF_Param_FLOAT_SLIDER) std::fprintf(stderr, "  %-16s %.17g\n", p.name, p.u.fs_d.value);
+        if (p.param_type == PF_Param_COLOR)
+            std::fprintf(stderr, "  %-16s %d %d %d %d\n", p.name, p.u.cd.value.alpha, p.u.cd.value.red, p.u.cd.value.green,
+                         p.u.cd.value.blue);
+        if (p.param_type == PF_Param_PATH) std::fprintf(stderr, "  %-16s %u\n", p.name, p.u.path_d.path_id);
+    }
+    const headless::MaskOutline outline = request.masks->masks[0].shape.outlineAtSeconds(0);
+    std::fprintf(stderr, "  outline (%s):\n", outline.open ? "open" : "closed");
+    for (const PF_PathVertex &v : outline.vertices)
+        std::fprintf(stderr, "    %.17g %.17g  in %.17g %.17g  out %.17g %.17g\n", v.x, v.y, v.tan_in_x, v.tan_in_y,
+                     v.tan_out_x, v.tan_out_y);
 }
 
 struct Frame {
@@ -106,6 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Frame win(width, height, deep), mac(width, height, deep);
     renderAndAccount(windowsModule(), request, win);
     renderAndAccount(macModule(), request, mac);
-    require(win.output.samePixels(mac.output), "both modules draw the same bytes");
+    if (!win.output.samePixels(mac.output)) {
+        explain(request, windowsModule().controls(), deep, width, height);
+        for (A_long y = 0; y < height; ++y)
+            for (A_long x = 0; x < width; ++x) {
+                const bool same = deep ? std::memcmp(&win.output.pixel16(x, y), &mac.output.pixel16(x, y), sizeof(PF_Pixel16)) == 0
+                                       : std::memcmp(&win.output.pixel8(x, y), &mac.output.pixel8(x, y), sizeof(PF_Pixel)) == 0;
+                if (!same) std::fprintf(stderr, "  pixel %d,%d differs\n", static_cast<int>(x), static_cast<int>(y));
+            }
+        vellora_fuzz::fault("both modules draw the same bytes");
+    }
     return 0;
 }

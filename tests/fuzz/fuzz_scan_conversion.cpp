@@ -5,7 +5,9 @@
 //     nothing outside the world's pixels;
 //   - the coverage it works from is a fraction in [0, 1] for every pixel;
 //   - for outlines on the 1/64 grid, moving outline and box by whole pixels moves the coverage with
-//     them.
+//     them;
+//   - for outlines of straight sides, a pixel's coverage does not depend on the box it is asked for
+//     in (the Windows module scan-converts a box around the mask, the macOS module the whole layer).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -35,11 +37,34 @@ bool onGrid(const headless::MaskOutline &outline) {
     return true;
 }
 
-void checkCoverage(const headless::MaskOutline &outline, const PF_Rect &rect, PF_Quality quality, int dx, int dy) {
+bool straight(const headless::MaskOutline &outline) {
+    for (const PF_PathVertex &v : outline.vertices)
+        if (v.tan_in_x != 0 || v.tan_in_y != 0 || v.tan_out_x != 0 || v.tan_out_y != 0) return false;
+    return true;
+}
+
+// Coverage of the pixels of part, asked for once with part as the box and once within whole.
+void checkBoxIndependence(const headless::MaskOutline &outline, const PF_Rect &whole, const std::vector<double> &wholeCoverage,
+                          const PF_Rect &part, PF_Quality quality) {
+    const std::vector<double> partCoverage = headless::outlineCoverage(outline, part, quality);
+    const long wholeWidth = whole.right - whole.left, partWidth = part.right - part.left;
+    for (long y = part.top; y < part.bottom; ++y)
+        for (long x = part.left; x < part.right; ++x) {
+            const double a = partCoverage[static_cast<size_t>((y - part.top) * partWidth + (x - part.left))];
+            const double b = wholeCoverage[static_cast<size_t>((y - whole.top) * wholeWidth + (x - whole.left))];
+            require(std::fabs(a - b) <= kShiftTolerance, "coverage does not depend on the box");
+        }
+}
+
+void checkCoverage(const headless::MaskOutline &outline, const PF_Rect &rect, PF_Quality quality, int dx, int dy,
+                   const PF_Rect &part) {
     const std::vector<double> coverage = headless::outlineCoverage(outline, rect, quality);
     for (double c : coverage) {
         require(std::isfinite(c) && c >= -kCoverageSlack && c <= 1 + kCoverageSlack, "coverage is a fraction");
     }
+    if (straight(outline) && part.left >= rect.left && part.top >= rect.top && part.right <= rect.right &&
+        part.bottom <= rect.bottom && part.right > part.left && part.bottom > part.top)
+        checkBoxIndependence(outline, rect, coverage, part, quality);
     if (!onGrid(outline) || (dx == 0 && dy == 0)) return;
     headless::MaskOutline moved = outline;
     for (PF_PathVertex &v : moved.vertices) {
@@ -98,6 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     box.top = in.ConsumeIntegralInRange<A_long>(-8, height + 8);
     box.right = in.ConsumeIntegralInRange<A_long>(-8, width + 8);
     box.bottom = in.ConsumeIntegralInRange<A_long>(-8, height + 8);
+    PF_Rect part{};
+    part.left = in.ConsumeIntegralInRange<A_long>(0, width);
+    part.top = in.ConsumeIntegralInRange<A_long>(0, height);
+    part.right = in.ConsumeIntegralInRange<A_long>(part.left, width);
+    part.bottom = in.ConsumeIntegralInRange<A_long>(part.top, height);
     const int dx = in.ConsumeIntegralInRange<int>(-5, 5);
     const int dy = in.ConsumeIntegralInRange<int>(-5, 5);
     const headless::MaskOutline outline = vellora_fuzz::fuzzedOutline(in, width, height, 64);
@@ -112,6 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     const PF_Rect clipped = {std::max<A_long>(drawn.left, 0), std::max<A_long>(drawn.top, 0),
                              std::min(drawn.right, width), std::min(drawn.bottom, height)};
-    checkCoverage(outline, clipped, how.quality, dx, dy);
+    checkCoverage(outline, clipped, how.quality, dx, dy, part);
     return 0;
 }
