@@ -9,7 +9,8 @@
 //     they were);
 //   - the next render of the same frame succeeds and draws exactly what a render without the cache
 //     draws, so no half-built field was filed.
-// The sanitizer build adds LeakSanitizer's account when the program ends.
+// The scratch matte the host makes fails too, as the host's own PF_Err_OUT_OF_MEMORY. The sanitizer
+// build adds LeakSanitizer's account when the program ends.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -137,6 +138,21 @@ TEST_P(AllocationSweep, EveryFailedAllocationEndsTheFrameCleanly) {
         EXPECT_EQ(allocation_failure::liveAllocations(), liveBefore);
         if (HasFailure()) break;  // one broken allocation is enough to read
     }
+
+    // The scratch matte is the host's allocation: when the host has no memory for it, its own code
+    // comes back and the frame after is whole.
+    if (kind.cached) return;
+    const int attempt = outlineOf(static_cast<int>(allocations) + 2);
+    RenderWorlds expected(kWidth, kHeight, kind.deep);
+    ASSERT_EQ(render(reference, attempt, expected), PF_Err_NONE);
+    host.faults().failOn("new_world", 1, PF_Err_OUT_OF_MEMORY);
+    RenderWorlds failing(kWidth, kHeight, kind.deep);
+    EXPECT_EQ(render(host, attempt, failing), PF_Err_OUT_OF_MEMORY);
+    EXPECT_EQ(host.faults().injected("new_world"), 1);
+    expectEverythingGivenBack(host, nullptr);
+    RenderWorlds next(kWidth, kHeight, kind.deep);
+    EXPECT_EQ(render(host, attempt, next), PF_Err_NONE);
+    EXPECT_TRUE(next.output.samePixels(expected.output));
 }
 
 const FrameKind kKinds[] = {

@@ -178,7 +178,7 @@ TEST_F(RenderStress, EightThreadsDrawWhatOneThreadDrawsAndTheCacheStaysWithinIts
 
     std::vector<size_t> large, small;
     for (size_t i = 0; i < jobs.size(); ++i) (scenes[jobs[i].scene].large ? large : small).push_back(i);
-    const long scansBefore = hosts[0]->faults().count("MaskWorldWithPath");
+    const long scansBefore = hosts[0]->faults().count("PF_MaskWorldWithPath");
     std::atomic<int> failed{0}, wrong{0}, running{kThreads}, windowsRenders{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
@@ -216,7 +216,7 @@ TEST_F(RenderStress, EightThreadsDrawWhatOneThreadDrawsAndTheCacheStaysWithinIts
     EXPECT_LE(mostBytes, kCacheByteLimit);
     // Both kinds of render happened in the Windows module: some frames were scan-converted (misses),
     // others were not (hits).
-    const long scans = hosts[0]->faults().count("MaskWorldWithPath") - scansBefore;
+    const long scans = hosts[0]->faults().count("PF_MaskWorldWithPath") - scansBefore;
     EXPECT_GT(scans, 0);
     EXPECT_LT(scans, windowsRenders.load());
     for (auto &host : hosts) {
