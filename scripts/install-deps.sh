@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libopenimageio-dev openimageio-tools libcairo2-dev nlohmann-json3-dev
-          g++-mingw-w64-x86-64-posix)
+          g++-mingw-w64-x86-64-posix clang libfuzzer-14-dev libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

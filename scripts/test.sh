@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds from scratch (release, then with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs the whole suite in both builds.
+# UndefinedBehaviorSanitizer) and runs the whole suite in both builds; then runs the threaded tests
+# under ThreadSanitizer and each fuzz target for a short while over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,7 @@ for src in hostapi/layout_table.cpp plugin/*.cpp params/*.cpp shape/*.cpp; do
 done
 echo "Windows x64 compile check passed"
 
-rm -rf build/release build/sanitize
+rm -rf build/release build/sanitize build/tsan build/fuzz
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure
@@ -24,5 +25,17 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Release -DVELLORA_SANITIZE=ON -D
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure
+
+# ThreadSanitizer: the parallel loop, the cache, the render and host-threading tests (the unit and
+# host suites) and the stress test of eight host threads through both modules.
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Release -DVELLORA_TSAN=ON -DVELLORA_BUILD_BENCH=OFF
+cmake --build build/tsan -j"$jobs" --target vellora_unit_winpaths vellora_unit_macpaths vellora_host_tests \
+  vellora_stress_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build/tsan --output-on-failure -R '^(unit_winpaths|unit_macpaths|host|stress)$'
+
+# Fuzz targets (clang, ASan, UBSan): each runs its corpus, the inputs that once found a fault among
+# them, and then fuzzes for a few seconds.
+bash scripts/fuzz.sh 15
 
 echo "all tests passed"
