@@ -25,9 +25,18 @@ function(vellora_effect variant windows_paths backend)
   add_library(${module} MODULE ${PROJECT_SOURCE_DIR}/plugin/exports.cpp)
   target_compile_options(${module} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   target_link_libraries(${module} PRIVATE ${lib})
-  target_link_options(${module} PRIVATE
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/plugin/exports.map -Wl,--no-undefined)
-  set_target_properties(${module} PROPERTIES PREFIX "" OUTPUT_NAME "vellora_${variant}"
-    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules
-    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/exports.map)
+  if(WIN32)
+    # A DLL that loads in a host with nothing beside it: the GCC, C++ and threading runtimes are
+    # linked in, and the definition file makes the export table exactly the three entry points.
+    target_sources(${module} PRIVATE ${PROJECT_SOURCE_DIR}/plugin/exports.def)
+    target_link_options(${module} PRIVATE -static -Wl,--no-undefined $<$<CONFIG:Release>:-s>)
+    set_target_properties(${module} PROPERTIES PREFIX "" OUTPUT_NAME "vellora_${variant}"
+      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  else()
+    target_link_options(${module} PRIVATE
+      -Wl,--version-script=${PROJECT_SOURCE_DIR}/plugin/exports.map -Wl,--no-undefined)
+    set_target_properties(${module} PROPERTIES PREFIX "" OUTPUT_NAME "vellora_${variant}"
+      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules
+      LINK_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/exports.map)
+  endif()
 endfunction()
