@@ -4,7 +4,10 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libopenimageio-dev openimageio-tools libcairo2-dev nlohmann-json3-dev
-          g++-mingw-w64-x86-64-posix)
+          libstb-dev zlib1g-dev python3
+          # the Windows build: cross compiler, its zlib, GoogleTest's sources, Wine to run the
+          # programs, pefile to read the module's tables
+          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 python3-pefile)
 
 missing=()
 for p in "${packages[@]}"; do
