@@ -1,6 +1,7 @@
 // The Windows deliverable draws what the Linux build draws: each scene is rendered by
 // vellora-render.exe with Vellora.aex under Wine and by the Linux vellora-render with the Linux
-// module of the same code paths, and the two files are compared sample for sample.
+// module of the same code paths, and the two files are compared sample for sample. The two
+// renderers also answer the same options alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,5 +117,50 @@ TEST_P(WindowsParity, SameSamplesAsTheLinuxModule) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, WindowsParity, ::testing::ValuesIn(scenes()),
                          [](const ::testing::TestParamInfo<Scene> &info) { return std::string(info.param.name); });
+
+// Windows writes text with CR LF line ends.
+std::string withoutCarriageReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// The same options give the same exit status, and the same output and messages, but for the reason
+// a file could not be read, which comes from each build's image library.
+TEST(WindowsRenderer, AnswersAsTheLinuxOneDoes) {
+    TempDir dir;
+    const std::string missing = dir.file("missing.png");
+    struct Case {
+        std::vector<std::string> args;
+        bool sameMessage;
+    };
+    const Case cases[] = {
+        {{"--about"}, true},
+        {{"--controls"}, true},
+        {{"--bogus"}, true},
+        {{"--mask", "rect:1,2", example("demo.png"), dir.file("out.png")}, true},
+        {{"--mask", "rect:10,10,50,50", "--set", "Frost=500", example("demo.png"), dir.file("out.png")}, true},
+        {{"--depth", "12", example("demo.png"), dir.file("out.png")}, true},
+        {{"--mask", "rect:10,10,50,50", missing, dir.file("out.png")}, false},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> linuxArgv = {VELLORA_RENDER_TOOL, "--module", VELLORA_MODULE_WINPATHS};
+        std::vector<std::string> windowsArgv = {VELLORA_WINDOWS_RUNNER, VELLORA_WINDOWS_RENDER_TOOL, "--module",
+                                                VELLORA_WINDOWS_MODULE};
+        linuxArgv.insert(linuxArgv.end(), c.args.begin(), c.args.end());
+        windowsArgv.insert(windowsArgv.end(), c.args.begin(), c.args.end());
+        const ToolResult onLinux = runProgram(linuxArgv), onWindows = runProgram(windowsArgv);
+        const std::string label = c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : "");
+        ASSERT_TRUE(onLinux.exited && onWindows.exited) << label;
+        EXPECT_EQ(onWindows.status, onLinux.status) << label;
+        EXPECT_EQ(withoutCarriageReturns(onWindows.out), onLinux.out) << label;
+        if (c.sameMessage) {
+            EXPECT_EQ(withoutCarriageReturns(onWindows.err), onLinux.err) << label;
+        } else {
+            const std::string prefix = "vellora-render: cannot read " + missing + ": ";
+            EXPECT_EQ(onLinux.err.rfind(prefix, 0), 0u) << onLinux.err;
+            EXPECT_EQ(onWindows.err.rfind(prefix, 0), 0u) << onWindows.err;
+        }
+    }
+}
 
 }  // namespace
