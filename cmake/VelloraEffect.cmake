@@ -32,11 +32,19 @@ function(vellora_module module lib exports_map)
   add_library(${module} MODULE ${PROJECT_SOURCE_DIR}/plugin/exports.cpp ${ARGN})
   target_compile_options(${module} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   target_link_libraries(${module} PRIVATE ${lib})
-  target_link_options(${module} PRIVATE -Wl,--version-script=${exports_map})
-  # clang's sanitizers leave their runtime to the program that loads the module.
-  if(NOT VELLORA_FUZZ)
-    target_link_options(${module} PRIVATE -Wl,--no-undefined)
+  if(WIN32)
+    # A DLL that loads in a host with nothing beside it: the GCC, C++ and threading runtimes are
+    # linked in, and the definition file makes the export table exactly the three entry points.
+    target_sources(${module} PRIVATE ${PROJECT_SOURCE_DIR}/plugin/exports.def)
+    target_link_options(${module} PRIVATE -static -Wl,--no-undefined $<$<CONFIG:Release>:-s>)
+    set_target_properties(${module} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  else()
+    target_link_options(${module} PRIVATE -Wl,--version-script=${exports_map})
+    # clang's sanitizers leave their runtime to the program that loads the module.
+    if(NOT VELLORA_FUZZ)
+      target_link_options(${module} PRIVATE -Wl,--no-undefined)
+    endif()
+    set_target_properties(${module} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules
+      LINK_DEPENDS ${exports_map})
   endif()
-  set_target_properties(${module} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules
-    LINK_DEPENDS ${exports_map})
 endfunction()
