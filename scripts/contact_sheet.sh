@@ -5,8 +5,8 @@
 #   bash scripts/contact_sheet.sh [OUTPUT]        (default docs/contact_sheet.jpg)
 #
 # Installs what is missing and builds the renderer first, unless VELLORA_RENDER names a built one.
-# Each tile is drawn at one layer pixel per sheet pixel, so grain and colour fringes show as the effect
-# draws them. Ranges and defaults on the sheet are read from the module's own control table.
+# Each tile is drawn at one layer pixel per sheet pixel, so grain and colour fringes show as the
+# effect draws them. Ranges and defaults on the sheet are read from the module's own control table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,7 +55,8 @@ shapes=(
   "rounded rectangle|rect:65,35,190,130,24"
   "ellipse|ellipse:160,100,95,65"
   "triangle|svg:M 160 35 L 255 165 L 65 165 Z"
-  "free path (SVG)|svg:M 80 70 C 120 25 165 85 215 50 C 260 20 275 120 240 150 C 205 180 160 125 115 160 C 70 190 45 110 80 70 Z"
+  "free path (SVG)|svg:M 80 70 C 120 25 165 85 215 50 C 260 20 275 120 240 150
+                         C 205 180 160 125 115 160 C 70 190 45 110 80 70 Z"
   "the layer without the effect|"
 )
 
@@ -100,7 +101,7 @@ row_label() {  # row title detail
 
 text "$margin" 40 26 "$ink" "$bold" "Vellora: what each control does"
 text "$margin" 66 15 "$dim" "$regular" \
-  "Each row changes one control; the others keep their defaults, but Frost is 0 outside its own row."
+  "Each row changes one control; the others keep their defaults, but Frost is 0 outside its row."
 
 row=0
 for entry in "${rows[@]}"; do
