@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libopenimageio-dev openimageio-tools fonts-dejavu-core libcairo2-dev nlohmann-json3-dev
-          g++-mingw-w64-x86-64-posix)
+          g++-mingw-w64-x86-64-posix python3)
 
 missing=()
 for p in "${packages[@]}"; do
