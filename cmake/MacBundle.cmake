@@ -50,9 +50,10 @@ if(APPLE)
     LINK_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/exports.exp
     OSX_ARCHITECTURES "${universal}")
   set_target_properties(vellora_effect_macpaths vellora_hostapi PROPERTIES OSX_ARCHITECTURES "${universal}")
+  # CMake writes no PkgInfo for a loadable bundle; the Info.plist is copied over its own as it is.
   add_custom_command(TARGET vellora_mac_bundle POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${VELLORA_MAC_DIR}/PkgInfo
-            $<TARGET_BUNDLE_CONTENT_DIR:vellora_mac_bundle>/PkgInfo
+    COMMAND ${CMAKE_COMMAND} -E copy ${VELLORA_MAC_DIR}/Info.plist ${VELLORA_MAC_DIR}/PkgInfo
+            $<TARGET_BUNDLE_CONTENT_DIR:vellora_mac_bundle>
     VERBATIM)
 else()
   set(contents ${VELLORA_MAC_DIR}/Vellora.plugin/Contents)

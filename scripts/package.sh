@@ -20,7 +20,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.
 aex=build/windows/bin/Vellora.aex
 bundle=build/release/macos/Vellora.plugin
 # Files in the packages carry the time of the last commit, so the same sources give the same zip.
-stamp=$(git log -1 --format=%cI 2>/dev/null || echo 2026-01-01T00:00:00Z)
+stamp=$(TZ=UTC git log -1 --date=format-local:'%Y-%m-%d %H:%M:%S UTC' --format=%cd 2>/dev/null ||
+  echo "2026-01-01 00:00:00 UTC")
 
 rm -rf dist
 mkdir -p dist
@@ -41,6 +42,10 @@ cp -R "$bundle" "$macos/Vellora.plugin"
 cp packaging/macos/INSTALL.txt "$macos/INSTALL.txt"
 cp LICENSE "$macos/LICENSE.txt"
 
+# What a user unpacks, checked as the host's loader reads it (pefile is the system Python's package).
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+"$python" tests/resource/check_dist.py dist "$version"
 echo "release packages in $(pwd)/dist:"
 (cd dist && find . -type f | sort | sed 's|^\./|  |')
 cmake -E tar tf "dist/$windows.zip" | sed 's|^|      |'
