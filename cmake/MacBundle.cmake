@@ -17,8 +17,12 @@ add_executable(vellora_resource_file
   ${PROJECT_SOURCE_DIR}/plugin/resource/write_resource_file.cpp)
 target_include_directories(vellora_resource_file PRIVATE ${PROJECT_SOURCE_DIR})
 
+# The property-list writer comes with the Windows build's resource.
+if(NOT COMMAND vellora_property_list AND EXISTS ${PROJECT_SOURCE_DIR}/cmake/VelloraPropertyList.cmake)
+  include(${PROJECT_SOURCE_DIR}/cmake/VelloraPropertyList.cmake)
+endif()
 if(NOT COMMAND vellora_property_list)
-  return()  # the property-list writer comes with the Windows build's resource
+  return()
 endif()
 
 # The property list in the macOS byte order, with an entry point for each processor of the binary.
