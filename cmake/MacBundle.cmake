@@ -39,6 +39,13 @@ file(CONFIGURE OUTPUT ${VELLORA_MAC_DIR}/PkgInfo
   CONTENT "${VELLORA_BUNDLE_PACKAGE_TYPE}${VELLORA_BUNDLE_SIGNATURE}")
 
 if(APPLE)
+  # Apple's linker takes a list of exported symbols where GNU ld takes a version script; the plain
+  # modules of both code paths (loaded by the headless host) export the same three entry points.
+  foreach(module vellora_winpaths vellora_macpaths)
+    set_property(TARGET ${module} PROPERTY LINK_OPTIONS
+      -Wl,-exported_symbols_list,${PROJECT_SOURCE_DIR}/plugin/exports.exp)
+  endforeach()
+
   # Both processors in one binary; the effect's libraries are built for both as well.
   set(universal "x86_64;arm64")
   add_library(vellora_mac_bundle MODULE ${PROJECT_SOURCE_DIR}/plugin/exports.cpp ${mac_rsrc})
