@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libopenimageio-dev openimageio-tools libcairo2-dev nlohmann-json3-dev
+          libopenimageio-dev openimageio-tools fonts-dejavu-core libcairo2-dev nlohmann-json3-dev
           libstb-dev zlib1g-dev python3
           # fuzzing: clang, libFuzzer and clang's sanitizer runtimes
           clang libfuzzer-14-dev libclang-rt-14-dev
