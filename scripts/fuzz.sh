@@ -33,6 +33,12 @@ for target in $targets; do
   options=(-max_total_time="$seconds" -timeout="$per_input_timeout" -print_final_stats=1
            -artifact_prefix="$findings/")
   [ -f "tests/fuzz/dict/$target.dict" ] && options+=(-dict="tests/fuzz/dict/$target.dict")
+  # Structured inputs (layers, outlines, mattes) need their full length from the start: a short input
+  # holds only a corner of what the target can draw.
+  case $target in
+    scan_conversion|frame_modules) options+=(-len_control=0 -max_len=4096) ;;
+    mask_field_paths) options+=(-len_control=0 -max_len=9000) ;;
+  esac
   echo "== $target: ${seconds}s"
   if ! "$program" "${options[@]}" "$work" "$seeds" > "build/fuzz/$target.log" 2>&1; then
     failed+=("$target")

@@ -109,7 +109,8 @@ RenderRequest requestFor(const Scene &scene, const Job &job) {
     if (!job.frost) request.overrides.setSlider(kFrost, 0);
     if (scene.large) {
         // The light alone keeps the large frames quick: the field is what they are for.
-        for (int index : {kRefraction, kDepth, kDispersion, kFrost, kSplay, kColorOpacity}) request.overrides.setSlider(index, 0);
+        for (int index : {kRefraction, kDepth, kDispersion, kFrost, kSplay, kColorOpacity})
+            request.overrides.setSlider(index, 0);
         request.overrides.setSlider(kIntensity, 60);
     }
     return request;
@@ -148,7 +149,8 @@ protected:
                 for (bool deep : {false, true}) {
                     if (deep && !s.deepToo) continue;
                     for (PF_PathID path = 1; path <= s.masks->masks.size(); ++path)
-                        for (int frame = 0; frame < s.frames; ++frame) jobs.push_back(Job{module, scene, frame, deep, path, (frame + path) % 2 == 0});
+                        for (int frame = 0; frame < s.frames; ++frame)
+                            jobs.push_back(Job{module, scene, frame, deep, path, (frame + path) % 2 == 0});
                 }
         }
         return jobs;
@@ -168,6 +170,16 @@ TEST_F(RenderStress, EightThreadsDrawWhatOneThreadDrawsAndTheCacheStaysWithinIts
         PF_Err err = PF_Err_NONE;
         expected.push_back(renderJob(*hosts[job.module], scenes[job.scene], job, &err));
         ASSERT_EQ(err, PF_Err_NONE);
+    }
+    // The two modules draw the same pixels: each Windows frame that has a macOS twin matches it.
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            const Job &a = jobs[i], &b = jobs[j];
+            if (a.module == 0 && b.module == 1 && a.scene == b.scene && a.frame == b.frame && a.deep == b.deep &&
+                a.path == b.path) {
+                EXPECT_TRUE(expected[i]->samePixels(*expected[j])) << "scene " << a.scene << " frame " << a.frame;
+            }
+        }
     }
     // Sixteen large fields filed in a row: the byte limit, not the entry limit, decides what stays.
     uint64_t entries = 0, bytes = 0;
