@@ -39,7 +39,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 
 # Fuzz targets (clang, ASan, UBSan): each runs its corpus, the inputs that once found a fault among
 # them, and then fuzzes for a few seconds.
-bash scripts/fuzz.sh 15
+FUZZ_SEED=1 bash scripts/fuzz.sh 15
 
 echo "the Windows build and its tests took ${windows_seconds} s"
 echo "all tests passed"
