@@ -17,9 +17,11 @@ void RowAccumulator::clear() {
 void RowAccumulator::addEdge(double xa, double xb, double h, double sign) {
     const double lo = std::min(xa, xb), hi = std::max(xa, xb);
     const double perX = h / (hi - lo);
-    // An edge too steep for its slope to be a double (a width of a denormal or none) is upright.
+    // An edge too steep for its slope to be a double (a width of a denormal or none) is upright,
+    // at one place: a denormal-wide edge may straddle the rectangle's left side.
     if (hi == lo || !std::isfinite(perX)) {
-        addPiece(lo, hi, sign * h);
+        const double at = lo + (hi - lo) * 0.5;
+        addPiece(at, at, sign * h);
         return;
     }
     double x = lo;

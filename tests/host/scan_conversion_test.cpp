@@ -208,11 +208,15 @@ TEST(ScanConversionRobustness, EdgesTooSteepForADoubleSlopeAreUpright) {
     const PF_Rect rect{0, 0, 19, 37};
     for (double tiny : {std::numeric_limits<double>::denorm_min(), 1.9367373316976865e-321, 1e-310}) {
         SCOPED_TRACE(tiny);
-        const std::vector<Pt> triangle{{3.796875, 1.78125}, {0, 29.625}, {tiny, 0}};
-        const std::vector<double> got = outlineCoverage(scan_reference::outlineOf(triangle, true), rect, PF_Quality_HI);
-        const std::vector<double> want = scan_reference::convexCoverage(triangle, rect);
-        ASSERT_EQ(got.size(), want.size());
-        for (std::size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-9) << "pixel " << i;
+        // Inside the box, and (the upright edge from -tiny to tiny) across its left side.
+        const std::vector<std::vector<Pt>> triangles = {{{3.796875, 1.78125}, {0, 29.625}, {tiny, 0}},
+                                                        {{-tiny, 2.5}, {9.5, 20.25}, {tiny, 30}}};
+        for (const std::vector<Pt> &triangle : triangles) {
+            const std::vector<double> got = outlineCoverage(scan_reference::outlineOf(triangle, true), rect, PF_Quality_HI);
+            const std::vector<double> want = scan_reference::convexCoverage(triangle, rect);
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-9) << "pixel " << i;
+        }
     }
 }
 
