@@ -16,11 +16,14 @@ void RowAccumulator::clear() {
 
 void RowAccumulator::addEdge(double xa, double xb, double h, double sign) {
     const double lo = std::min(xa, xb), hi = std::max(xa, xb);
-    if (hi == lo) {
-        addPiece(lo, hi, sign * h);
+    const double perX = h / (hi - lo);
+    // An edge too steep for its slope to be a double (a width of a denormal or none) is upright,
+    // at one place: a denormal-wide edge may straddle the rectangle's left side.
+    if (hi == lo || !std::isfinite(perX)) {
+        const double at = lo + (hi - lo) * 0.5;
+        addPiece(at, at, sign * h);
         return;
     }
-    const double perX = h / (hi - lo);
     double x = lo;
     while (x < hi) {
         if (x >= right_) break;  // only columns to the right of the rectangle remain
