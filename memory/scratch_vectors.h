@@ -104,13 +104,18 @@ void resizeScratchVector(std::vector<T> &v, std::size_t count) {
     v.swap(taken);
 }
 
-// Puts v on the shelf when it is big enough and there is room; v is left empty either way.
+// Puts v on the shelf when it is big enough and there is room; v is left empty either way. Never
+// throws (it runs where a frame's buffers are let go, destructors among them): should the shelf
+// itself fail to come into being, the vector is simply freed.
 template <typename T>
-void giveBackScratchVector(std::vector<T> &v) {
+void giveBackScratchVector(std::vector<T> &v) noexcept {
     std::vector<T> handed = std::move(v);
     v.clear();
     if (handed.capacity() * sizeof(T) < kScratchMinBytes || ScratchShelf<T>::closed()) return;
-    ScratchShelf<T>::instance().keep(handed);
+    try {
+        ScratchShelf<T>::instance().keep(handed);
+    } catch (...) {
+    }
 }
 
 VELLORA_NAMESPACE_END
