@@ -34,6 +34,8 @@ for target in $targets; do
   options=(-max_total_time="$seconds" -timeout="$per_input_timeout" -print_final_stats=1
            -artifact_prefix="$findings/")
   [ -f "tests/fuzz/dict/$target.dict" ] && options+=(-dict="tests/fuzz/dict/$target.dict")
+  # FUZZ_SEED fixes the mutations, so that a short run (CI's) explores the same inputs every time.
+  [ -n "${FUZZ_SEED:-}" ] && options+=(-seed="$FUZZ_SEED")
   # Structured inputs (layers, outlines, mattes) need their full length from the start: a short input
   # holds only a corner of what the target can draw.
   case $target in

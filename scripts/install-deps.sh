@@ -3,8 +3,13 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libopenimageio-dev openimageio-tools libcairo2-dev nlohmann-json3-dev
-          g++-mingw-w64-x86-64-posix clang libfuzzer-14-dev libclang-rt-14-dev)
+          libopenimageio-dev openimageio-tools fonts-dejavu-core libcairo2-dev nlohmann-json3-dev
+          libstb-dev zlib1g-dev python3
+          # fuzzing: clang, libFuzzer and clang's sanitizer runtimes
+          clang libfuzzer-14-dev libclang-rt-14-dev
+          # the Windows build: cross compiler, its zlib, GoogleTest's sources, Wine to run the
+          # programs, pefile to read the module's tables
+          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 python3-pefile)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# Every test: installs what is missing, builds from scratch (release, then with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs the whole suite in both builds; then runs the threaded tests
-# under ThreadSanitizer and each fuzz target for a short while over its corpus.
+# Every test: installs what is missing, builds from scratch (the Windows cross build, run under Wine;
+# then release, and with AddressSanitizer and UndefinedBehaviorSanitizer) and runs the whole suite
+# in each build; then runs the threaded tests under ThreadSanitizer and each fuzz target for a short
+# while over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-# The host's layout table, and the effect sources that read and fill the host's records, compile for
-# Windows x64 (LLP64, signed PF_Boolean).
-for src in hostapi/layout_table.cpp plugin/*.cpp params/*.cpp shape/*.cpp; do
-  x86_64-w64-mingw32-g++-posix -std=c++17 -fsyntax-only -Wall -Wextra -I. -DVELLORA_WINDOWS_PATHS=1 \
-    -DVELLORA_BACKEND_THREAD_POOL "$src"
-done
-echo "Windows x64 compile check passed"
+rm -rf build/windows build/release build/sanitize build/tsan build/fuzz
 
-rm -rf build/release build/sanitize build/tsan build/fuzz
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+# The Windows deliverable: Vellora.aex and the Windows programs cross-built with MinGW-w64, their
+# tests run under Wine, and the module file's tables and resource checked.
+windows_start=$(date +%s)
+cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+cmake --build build/windows -j"$jobs"
+ctest --test-dir build/windows --output-on-failure
+windows_seconds=$(( $(date +%s) - windows_start ))
+
+# The Linux build also compares its renderer's pictures with the Windows one's (windows_parity).
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELLORA_WINDOWS_BUILD_DIR="$PWD/build/windows"
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure
 
@@ -36,6 +39,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 
 # Fuzz targets (clang, ASan, UBSan): each runs its corpus, the inputs that once found a fault among
 # them, and then fuzzes for a few seconds.
-bash scripts/fuzz.sh 15
+FUZZ_SEED=1 bash scripts/fuzz.sh 15
 
+echo "the Windows build and its tests took ${windows_seconds} s"
 echo "all tests passed"

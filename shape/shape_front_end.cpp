@@ -11,6 +11,7 @@
 #if VELLORA_WINDOWS_PATHS
 #include "shape/path_pixel_bounds.h"
 #else
+#include "memory/scratch_vectors.h"
 #include "shape/coverage_raster.h"
 #endif
 
@@ -49,9 +50,11 @@ bool buildFromMatte(const ShapeScan &scan, const PF_EffectWorld &matte, VelloraM
     return scan.deep ? velloraBuildMaskFieldFromMatte<PF_Pixel16>(matte, width, height, &field, scan.rect)
                      : velloraBuildMaskFieldFromMatte<PF_Pixel>(matte, width, height, &field, scan.rect);
 #else
-    const std::vector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
-                                                 : matteCoverageRaster<PF_Pixel>(matte, width, height);
-    return velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
+    std::vector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
+                                           : matteCoverageRaster<PF_Pixel>(matte, width, height);
+    const bool built = velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
+    giveBackScratchVector(raster);
+    return built;
 #endif
 }
 
@@ -156,10 +159,18 @@ PF_Err fetchShape(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &
 
 }  // namespace
 
+#if !VELLORA_WINDOWS_PATHS
+ShapeMaskField::~ShapeMaskField() { recycleFieldRasters(field); }
+#endif
+
 ShapeMaskField acquireShapeMaskField(PF_InData *in_data, PF_ParamDef *params[], PF_LayerDef *output) {
     ShapeMaskField shape;
 #if VELLORA_WINDOWS_PATHS
-    const std::shared_ptr<VelloraMaskField> fresh = std::make_shared<VelloraMaskField>();
+    // Whoever lets the field go last (this render, another one, the cache) recycles its rasters.
+    const std::shared_ptr<VelloraMaskField> fresh(new VelloraMaskField, [](VelloraMaskField *field) {
+        recycleFieldRasters(*field);
+        delete field;
+    });
     ShapeFetch fetch(*fresh, shape);
     shape.err = fetchShape(in_data, params, *output, fetch);
     if (shape.err == PF_Err_NONE && shape.usable && !shape.field) {

@@ -41,10 +41,15 @@ TempDir::~TempDir() {
 }
 
 ToolResult runTool(const std::vector<std::string> &args) {
+    std::vector<std::string> argv = {VELLORA_RENDER_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv);
+}
+
+ToolResult runProgram(const std::vector<std::string> &argvIn) {
     TempDir capture;
     const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
-    std::vector<std::string> argvText = {VELLORA_RENDER_TOOL};
-    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<std::string> argvText = argvIn;
     std::vector<char *> argv;
     for (std::string &a : argvText) argv.push_back(&a[0]);
     argv.push_back(nullptr);

@@ -1,4 +1,5 @@
-// Runs vellora-render as a process: argv as an array (no shell), output captured.
+// Runs vellora-render (or another program) as a process: argv as an array (no shell), output
+// captured.
 #pragma once
 
 #include <string>
@@ -13,6 +14,9 @@ struct ToolResult {
     std::string out, err;
 };
 
+// Runs argv[0] (a path, not looked up in PATH) with the rest as its arguments.
+ToolResult runProgram(const std::vector<std::string> &argv);
+// Runs the renderer under test with args.
 ToolResult runTool(const std::vector<std::string> &args);
 
 // A fresh directory under the test temp folder, removed when the object goes.
