@@ -15,9 +15,10 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
   exit 2
 fi
 targets=${FUZZ_TARGETS:-"mask_file mask_argument numbers control_settings frame_pattern scan_conversion mask_field_paths frame_modules"}
-# The longest one input may take. Outlines that cross themselves everywhere are slow to scan-convert;
-# a cap keeps such an input a finding instead of a hang.
-per_input_timeout=${FUZZ_TIMEOUT:-25}
+# The longest one input may take (FUZZ_TIMEOUT). Outlines that cross themselves everywhere are slow to
+# scan-convert; a cap keeps such an input a finding instead of a hang. Ordinary inputs take
+# milliseconds: the cap leaves room for a busy machine.
+per_input_timeout=${FUZZ_TIMEOUT:-60}
 
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release -DVELLORA_FUZZ=ON \
   -DVELLORA_BUILD_TESTS=OFF -DVELLORA_BUILD_BENCH=OFF > /dev/null

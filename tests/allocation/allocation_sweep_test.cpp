@@ -158,7 +158,8 @@ TEST_P(AllocationSweep, EveryFailedAllocationEndsTheFrameCleanly) {
 const FrameKind kKinds[] = {
     {VELLORA_MODULE_WINPATHS, false, true, false},  {VELLORA_MODULE_WINPATHS, false, false, false},
     {VELLORA_MODULE_WINPATHS, true, true, false},   {VELLORA_MODULE_WINPATHS, true, false, false},
-    {VELLORA_MODULE_WINPATHS, false, true, true},   {VELLORA_MODULE_WINPATHS, true, false, true},
+    {VELLORA_MODULE_WINPATHS, false, true, true},   {VELLORA_MODULE_WINPATHS, false, false, true},
+    {VELLORA_MODULE_WINPATHS, true, true, true},    {VELLORA_MODULE_WINPATHS, true, false, true},
     {VELLORA_MODULE_MACPATHS, false, true, false},  {VELLORA_MODULE_MACPATHS, false, false, false},
     {VELLORA_MODULE_MACPATHS, true, true, false},   {VELLORA_MODULE_MACPATHS, true, false, false},
 };
