@@ -65,7 +65,7 @@ int renderFirstWithMatte(headless::Host &host, FrameJob &job, const std::string 
                      "every strength at 0)\n";
         return kExitFailure;
     }
-    writeMatteImage(matteFile, matte);
+    writeMatteImage(matteFile, matte, job.writeOptions);
     job.frames.erase(job.frames.begin());
     return kExitSuccess;
 }
@@ -81,6 +81,7 @@ int runRender(headless::Host &host, const CliOptions &options) {
     job.input = input.get();
     job.frames = frameList(options);
     job.threads = static_cast<int>(options.jobs);
+    job.writeOptions.png = options.pngCompression;
     job.showProgress = options.sequence && job.frames.size() > 1 && isatty(STDERR_FILENO) == 1;
     if (options.sequence) {
         const FramePattern pattern(options.output);

@@ -7,16 +7,13 @@
 
 #include "tools/channel_scale.h"
 #include "tools/input_error.h"
+#include "tools/stderr_capture.h"
 
 namespace vellora_render {
 
 namespace {
 
 namespace oiio = OIIO;
-
-// Beyond this a world's row bytes or the pixel memory would not fit the host's records.
-constexpr long long kMaxSide = 1 << 16;
-constexpr long long kMaxPixels = 1LL << 28;
 
 struct ChannelMap {
     int red, green, blue, alpha;  // channel indices in the file; alpha -1 when there is none
@@ -42,10 +39,12 @@ void checkSize(const std::string &path, const oiio::ImageSpec &spec) {
     if (spec.width <= 0 || spec.height <= 0)
         throw InputError(path + " holds no pixels (" + std::to_string(spec.width) + " x " +
                          std::to_string(spec.height) + ")");
-    if (spec.width > kMaxSide || spec.height > kMaxSide ||
-        static_cast<long long>(spec.width) * spec.height > kMaxPixels)
+    if (spec.width > kMaxImageSide || spec.height > kMaxImageSide ||
+        static_cast<long long>(spec.width) * spec.height > kMaxImagePixels)
         throw InputError(path + " is too large (" + std::to_string(spec.width) + " x " +
-                         std::to_string(spec.height) + ")");
+                         std::to_string(spec.height) + "): the largest image accepted is " +
+                         std::to_string(kMaxImageSide) + " pixels a side and " + std::to_string(kMaxImagePixels) +
+                         " pixels in all");
     if (spec.nchannels < 1) throw InputError(path + " has no channels");
 }
 
@@ -78,28 +77,7 @@ void fillWorld16(headless::World &world, const std::vector<unsigned short> &s, c
     }
 }
 
-std::unique_ptr<oiio::ImageOutput> openOutput(const std::string &path, const oiio::ImageSpec &spec,
-                                              bool needsAlpha) {
-    std::unique_ptr<oiio::ImageOutput> out = oiio::ImageOutput::create(path);
-    if (!out) throw InputError("cannot write " + path + ": " + oiio::geterror());
-    if (needsAlpha && !out->supports("alpha"))
-        throw InputError("cannot write " + path + ": the " + out->format_name() +
-                         " format stores no alpha (use png, tif or exr)");
-    if (!out->open(path, spec)) throw InputError("cannot write " + path + ": " + out->geterror());
-    return out;
-}
-
-template <typename Sample>
-void writeSamples(const std::string &path, const oiio::ImageSpec &spec, const std::vector<Sample> &samples,
-                  bool needsAlpha) {
-    std::unique_ptr<oiio::ImageOutput> out = openOutput(path, spec, needsAlpha);
-    if (!out->write_image(spec.format, samples.data()) || !out->close())
-        throw InputError("cannot write " + path + ": " + out->geterror());
-}
-
-}  // namespace
-
-std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth) {
+std::unique_ptr<headless::World> readWorld(const std::string &path, Depth depth) {
     oiio::ImageSpec config;
     config.attribute("oiio:UnassociatedAlpha", 1);
     std::unique_ptr<oiio::ImageInput> in = oiio::ImageInput::open(path, &config);
@@ -116,43 +94,27 @@ std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth d
     return world;
 }
 
-void writeWorldImage(const std::string &path, const headless::World &world) {
-    const bool deep = world.deep();
-    oiio::ImageSpec spec(world.width(), world.height(), 4, deep ? oiio::TypeDesc::UINT16 : oiio::TypeDesc::UINT8);
-    spec.alpha_channel = 3;
-    spec.attribute("oiio:UnassociatedAlpha", 1);
-    const std::size_t count = static_cast<std::size_t>(world.width()) * world.height() * 4;
-    if (deep) {
-        std::vector<unsigned short> samples;
-        samples.reserve(count);
-        for (A_long y = 0; y < world.height(); ++y)
-            for (A_long x = 0; x < world.width(); ++x) {
-                const PF_Pixel16 &p = world.pixel16(x, y);
-                for (A_u_short c : {p.red, p.green, p.blue, p.alpha}) samples.push_back(fileFromHost16(c));
-            }
-        writeSamples(path, spec, samples, true);
-    } else {
-        std::vector<unsigned char> samples;
-        samples.reserve(count);
-        for (A_long y = 0; y < world.height(); ++y)
-            for (A_long x = 0; x < world.width(); ++x) {
-                const PF_Pixel &p = world.pixel8(x, y);
-                for (A_u_char c : {p.red, p.green, p.blue, p.alpha}) samples.push_back(c);
-            }
-        writeSamples(path, spec, samples, true);
+// The decoder's own lines, indented beneath the tool's message.
+std::string decoderNote(const std::string &text) {
+    std::string note;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) note += "\n  " + text.substr(start, end - start);
+        start = end + 1;
     }
+    return note;
 }
 
-void writeMatteImage(const std::string &path, const headless::MatteCopy &matte) {
-    if (matte.width <= 0 || matte.height <= 0) throw InputError("cannot write " + path + ": the matte is empty");
-    oiio::ImageSpec spec(matte.width, matte.height, 1, matte.deep ? oiio::TypeDesc::UINT16 : oiio::TypeDesc::UINT8);
-    spec.channelnames = {"Y"};
-    spec.alpha_channel = -1;
-    if (matte.deep) {
-        writeSamples(path, spec, matte.alpha, false);
-    } else {
-        const std::vector<unsigned char> samples(matte.alpha.begin(), matte.alpha.end());
-        writeSamples(path, spec, samples, false);
+}  // namespace
+
+std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth) {
+    StderrCapture decoder;
+    try {
+        return readWorld(path, depth);
+    } catch (const InputError &e) {
+        throw InputError(e.what() + decoderNote(decoder.release()));
     }
 }
 
