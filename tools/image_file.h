@@ -30,9 +30,19 @@ struct WriteOptions {
     PngCompression png = PngCompression::Fast;
 };
 
+struct ImageShape {
+    long long width, height;
+    bool deep;  // rendered at 16 bits
+};
+
+// The size of the image and the depth it would be rendered at, from the file's header alone. Throws
+// InputError as readInputImage does for a file that cannot be opened or is too large.
+ImageShape probeInputImage(const std::string &path, Depth depth);
+
 // The image as an 8-bit or 16-bit world (Automatic: 16 when the file stores more than 8 bits per
 // channel). Grey becomes RGB and a missing alpha opaque. Throws InputError for a file that cannot be
-// read or holds no pixels.
+// read, holds no pixels or is larger than kMaxImageSide a side or kMaxImagePixels in all. What the
+// decoder prints about a damaged file comes after the tool's message.
 std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth);
 
 // Writes the world as RGBA at its own depth (16-bit values scaled to 0..65535). Throws InputError.

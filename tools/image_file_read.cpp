@@ -1,7 +1,7 @@
 #include "tools/image_file.h"
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 #include <OpenImageIO/imageio.h>
 
@@ -48,16 +48,18 @@ void checkSize(const std::string &path, const oiio::ImageSpec &spec) {
     if (spec.nchannels < 1) throw InputError(path + " has no channels");
 }
 
+// Left uninitialised: the decoder writes every sample, and a damaged file fails before it has touched
+// the memory of a large image.
 template <typename Sample>
-std::vector<Sample> readSamples(oiio::ImageInput &in, const std::string &path, oiio::TypeDesc type) {
+std::unique_ptr<Sample[]> readSamples(oiio::ImageInput &in, const std::string &path, oiio::TypeDesc type) {
     const oiio::ImageSpec &spec = in.spec();
-    std::vector<Sample> samples(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
-    if (!in.read_image(0, 0, 0, spec.nchannels, type, samples.data()))
+    std::unique_ptr<Sample[]> samples(new Sample[static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels]);
+    if (!in.read_image(0, 0, 0, spec.nchannels, type, samples.get()))
         throw InputError("cannot read " + path + ": " + in.geterror());
     return samples;
 }
 
-void fillWorld8(headless::World &world, const std::vector<unsigned char> &s, const ChannelMap &m, int n) {
+void fillWorld8(headless::World &world, const unsigned char *s, const ChannelMap &m, int n) {
     for (A_long y = 0; y < world.height(); ++y) {
         for (A_long x = 0; x < world.width(); ++x) {
             const unsigned char *p = &s[(static_cast<std::size_t>(y) * world.width() + x) * n];
@@ -66,7 +68,7 @@ void fillWorld8(headless::World &world, const std::vector<unsigned char> &s, con
     }
 }
 
-void fillWorld16(headless::World &world, const std::vector<unsigned short> &s, const ChannelMap &m, int n) {
+void fillWorld16(headless::World &world, const unsigned short *s, const ChannelMap &m, int n) {
     for (A_long y = 0; y < world.height(); ++y) {
         for (A_long x = 0; x < world.width(); ++x) {
             const unsigned short *p = &s[(static_cast<std::size_t>(y) * world.width() + x) * n];
@@ -77,20 +79,40 @@ void fillWorld16(headless::World &world, const std::vector<unsigned short> &s, c
     }
 }
 
-std::unique_ptr<headless::World> readWorld(const std::string &path, Depth depth) {
+// The file opened, its header read and its size checked; no pixel decoded yet.
+std::unique_ptr<oiio::ImageInput> openChecked(const std::string &path) {
     oiio::ImageSpec config;
     config.attribute("oiio:UnassociatedAlpha", 1);
     std::unique_ptr<oiio::ImageInput> in = oiio::ImageInput::open(path, &config);
     if (!in) throw InputError("cannot read " + path + ": " + oiio::geterror());
+    checkSize(path, in->spec());
+    return in;
+}
+
+bool rendersDeep(const oiio::ImageSpec &spec, Depth depth) {
+    return depth == Depth::Sixteen || (depth == Depth::Automatic && storesMoreThanEightBits(spec));
+}
+
+ImageShape probe(const std::string &path, Depth depth) {
+    const std::unique_ptr<oiio::ImageInput> in = openChecked(path);
+    return ImageShape{in->spec().width, in->spec().height, rendersDeep(in->spec(), depth)};
+}
+
+std::unique_ptr<headless::World> readWorld(const std::string &path, Depth depth) {
+    std::unique_ptr<oiio::ImageInput> in = openChecked(path);
     const oiio::ImageSpec spec = in->spec();
-    checkSize(path, spec);
-    const bool deep = depth == Depth::Sixteen || (depth == Depth::Automatic && storesMoreThanEightBits(spec));
-    std::unique_ptr<headless::World> world(new headless::World(spec.width, spec.height, deep));
+    const bool deep = rendersDeep(spec, depth);
     const ChannelMap map = channelMap(spec);
-    if (deep)
-        fillWorld16(*world, readSamples<unsigned short>(*in, path, oiio::TypeDesc::UINT16), map, spec.nchannels);
-    else
-        fillWorld8(*world, readSamples<unsigned char>(*in, path, oiio::TypeDesc::UINT8), map, spec.nchannels);
+    std::unique_ptr<headless::World> world;
+    if (deep) {
+        const std::unique_ptr<unsigned short[]> samples = readSamples<unsigned short>(*in, path, oiio::TypeDesc::UINT16);
+        world.reset(new headless::World(spec.width, spec.height, true));
+        fillWorld16(*world, samples.get(), map, spec.nchannels);
+    } else {
+        const std::unique_ptr<unsigned char[]> samples = readSamples<unsigned char>(*in, path, oiio::TypeDesc::UINT8);
+        world.reset(new headless::World(spec.width, spec.height, false));
+        fillWorld8(*world, samples.get(), map, spec.nchannels);
+    }
     return world;
 }
 
@@ -107,15 +129,25 @@ std::string decoderNote(const std::string &text) {
     return note;
 }
 
-}  // namespace
-
-std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth) {
+// Runs a read with the decoder's complaints held back until the tool's own message is made.
+template <typename Read>
+auto withDecoderNote(Read read) -> decltype(read()) {
     StderrCapture decoder;
     try {
-        return readWorld(path, depth);
+        return read();
     } catch (const InputError &e) {
         throw InputError(e.what() + decoderNote(decoder.release()));
     }
+}
+
+}  // namespace
+
+ImageShape probeInputImage(const std::string &path, Depth depth) {
+    return withDecoderNote([&] { return probe(path, depth); });
+}
+
+std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth) {
+    return withDecoderNote([&] { return readWorld(path, depth); });
 }
 
 }  // namespace vellora_render

@@ -34,7 +34,7 @@ void setCompression(oiio::ImageSpec &spec, const WriteOptions &options) {
         spec.attribute("png:compressionLevel", 1);
         spec.attribute("png:filter", kPngFilterUp);
     } else {
-        spec.attribute("png:compressionLevel", 9);  // every filter tried on every row, as libpng chooses
+        spec.attribute("png:compressionLevel", 6);  // zlib's default, every filter tried on every row
     }
 }
 

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include "headless/layer_masks.h"
+#include "tools/available_memory.h"
 #include "tools/control_settings.h"
 #include "tools/exit_codes.h"
+#include "tools/frame_memory.h"
 #include "tools/frame_pattern.h"
 #include "tools/frame_sequence.h"
 #include "tools/image_file.h"
@@ -45,6 +47,16 @@ std::vector<long long> frameList(const CliOptions &options) {
     return frames;
 }
 
+// --jobs, or fewer when that many frames would not fit in memory (said on stderr). Planned from the
+// input's header, before its pixels take their share.
+int framesAtOnce(const CliOptions &options, std::size_t frameCount) {
+    const ImageShape shape = probeInputImage(options.input, options.depth);
+    const FramePlan plan = planFrames(static_cast<int>(options.jobs), static_cast<long long>(frameCount), shape.width,
+                                      shape.height, shape.deep, availableMemory());
+    if (!plan.note.empty()) std::cerr << "vellora-render: " << plan.note << '\n';
+    return plan.framesAtOnce;
+}
+
 int report(const FrameFailure &failure) {
     std::cerr << "vellora-render: " << failure.message << '\n';
     return kExitFailure;
@@ -74,13 +86,12 @@ int renderFirstWithMatte(headless::Host &host, FrameJob &job, const std::string 
 
 int runRender(headless::Host &host, const CliOptions &options) {
     const headless::RenderRequest request = baseRequest(host, options);
-    std::unique_ptr<headless::World> input = readInputImage(options.input, options.depth);
-
     FrameJob job;
     job.request = &request;
-    job.input = input.get();
     job.frames = frameList(options);
-    job.threads = static_cast<int>(options.jobs);
+    job.threads = framesAtOnce(options, job.frames.size());
+    std::unique_ptr<headless::World> input = readInputImage(options.input, options.depth);
+    job.input = input.get();
     job.writeOptions.png = options.pngCompression;
     job.showProgress = options.sequence && job.frames.size() > 1 && isatty(STDERR_FILENO) == 1;
     if (options.sequence) {

@@ -10,10 +10,28 @@ struct ToolResult {
     bool exited = false;  // false when the process died of a signal
     int status = -1;      // exit status when it exited
     int signal = 0;
+    long peakKiB = 0;  // the most resident memory the process held
     std::string out, err;
 };
 
 ToolResult runTool(const std::vector<std::string> &args);
+// Any program, argv[0] its path.
+ToolResult runProgram(const std::vector<std::string> &argv);
+
+// The tool started and left running, its output discarded; the test decides when it ends.
+class RunningTool {
+public:
+    explicit RunningTool(const std::vector<std::string> &args);
+    ~RunningTool();  // kills and reaps the process if the test did not
+    RunningTool(const RunningTool &) = delete;
+    RunningTool &operator=(const RunningTool &) = delete;
+
+    void signal(int sig);
+    ToolResult wait();  // out and err stay empty
+
+private:
+    int pid_ = -1;
+};
 
 // A fresh directory under the test temp folder, removed when the object goes.
 class TempDir {

@@ -1,0 +1,49 @@
+// How many frames fit in memory at once.
+//
+// A frame in flight holds what the effect allocates while it renders (its output, the host's
+// scratch matte, the mask field, the frost backdrop, the falloff buffer) and, while its thread
+// renders the next frame, the finished one being encoded and written. Peaks measured with
+// bench/renderer_memory.sh (mask over the whole frame, default controls, 1024 to 4096 pixels a side),
+// in bytes a pixel:
+//
+//              rendering a frame   writing a frame   the input
+//   8 bits     32 (36 at 2048)     up to 4           4
+//   16 bits    40                  up to 10          8
+//
+// Writing costs the output (4 or 8) and the encoded file (at most about as much again) when it comes
+// at the worst moment of the next render; the measurement rarely catches that moment. A frame is
+// only written while its thread renders the next when there are more frames than threads. The
+// input is read once for all frames.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vellora_render {
+
+struct PixelCost {
+    unsigned long long rendering;  // bytes a pixel of a frame being rendered
+    unsigned long long writing;    // bytes a pixel of a finished frame being written
+};
+constexpr PixelCost kPixelCost8{36, 8};
+constexpr PixelCost kPixelCost16{44, 16};
+
+// Of the memory available, the share frames may take: the rest stays for the system and the slack
+// in the measurement.
+constexpr double kUsableShare = 0.9;
+
+// The memory a render needs with framesAtOnce frames of frameCount in flight together, the input
+// included.
+unsigned long long renderBytes(int framesAtOnce, long long frameCount, long long width, long long height, bool deep);
+
+struct FramePlan {
+    int framesAtOnce = 1;
+    std::string note;  // for stderr: why fewer frames than asked run at once, or a frame may not fit
+};
+
+// requested frames at once (--jobs) of frameCount frames, given the memory available before the
+// input is read (nothing when unknown: then as requested).
+FramePlan planFrames(int requested, long long frameCount, long long width, long long height, bool deep,
+                     std::optional<unsigned long long> available);
+
+}  // namespace vellora_render
