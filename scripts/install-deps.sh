@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libopenimageio-dev openimageio-tools libcairo2-dev nlohmann-json3-dev)
+          libopenimageio-dev openimageio-tools libpng-dev libdeflate-dev libcairo2-dev nlohmann-json3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,17 +3,17 @@
 // A frame in flight holds what the effect allocates while it renders (its output, the host's
 // scratch matte, the mask field, the frost backdrop, the falloff buffer) and, while its thread
 // renders the next frame, the finished one being encoded and written. Peaks measured with
-// bench/renderer_memory.sh (mask over the whole frame, default controls, 1024 to 4096 pixels a side),
+// bench/renderer_memory.sh (mask over the whole frame, default controls, 2048 and 4096 pixels a side),
 // in bytes a pixel:
 //
 //              rendering a frame   writing a frame   the input
-//   8 bits     32 (36 at 2048)     up to 4           4
-//   16 bits    40                  up to 10          8
+//   8 bits     32 (36 at 2048)     4                 4
+//   16 bits    40                  17.5              8
 //
-// Writing costs the output (4 or 8) and the encoded file (at most about as much again) when it comes
-// at the worst moment of the next render; the measurement rarely catches that moment. A frame is
-// only written while its thread renders the next when there are more frames than threads. The
-// input is read once for all frames.
+// Writing holds the output (4 or 8), its filtered rows (as much again) and the compressed file (at
+// most about as much again, for pixels that do not compress); the constants below count all three,
+// and round the rendering up. A frame is only written while its thread renders the next when there
+// are more frames than threads. The input is read once for all frames.
 #pragma once
 
 #include <optional>
@@ -25,8 +25,8 @@ struct PixelCost {
     unsigned long long rendering;  // bytes a pixel of a frame being rendered
     unsigned long long writing;    // bytes a pixel of a finished frame being written
 };
-constexpr PixelCost kPixelCost8{36, 8};
-constexpr PixelCost kPixelCost16{44, 16};
+constexpr PixelCost kPixelCost8{38, 12};
+constexpr PixelCost kPixelCost16{44, 24};
 
 // Of the memory available, the share frames may take: the rest stays for the system and the slack
 // in the measurement.

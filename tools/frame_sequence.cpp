@@ -16,7 +16,7 @@ namespace {
 
 class SequenceState {
 public:
-    SequenceState(headless::Host &host, const FrameJob &job) : host_(host), job_(job) {}
+    SequenceState(headless::Host &host, const FrameJob &job) : host_(host), job_(job), spares_(job.spareOutputs) {}
 
     // One render thread: renders frame after frame, each written on a thread of its own while the
     // next one renders.
@@ -26,7 +26,7 @@ public:
             const std::size_t i = next_++;
             if (i >= job_.frames.size()) break;
             const long long frame = job_.frames[i];
-            std::unique_ptr<headless::World> output = guarded(frame, [&] { return renderOne(frame); });
+            std::shared_ptr<headless::World> output = guarded(frame, [&] { return renderOne(frame); });
             if (!output) break;
             if (writer.joinable()) writer.join();
             writer = startWriting(frame, std::move(output));
@@ -53,11 +53,25 @@ private:
         return decltype(step())();
     }
 
-    std::unique_ptr<headless::World> renderOne(long long frame) {
+    // A world is made from scratch at about the cost of decoding a PNG of its size; a written frame's
+    // world serves the next. The effect starts every frame with the host's copy of the input, so no
+    // pixel of the earlier frame reaches a file.
+    std::shared_ptr<headless::World> outputWorld() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!spares_.empty()) {
+                std::shared_ptr<headless::World> world = std::move(spares_.back());
+                spares_.pop_back();
+                return world;
+            }
+        }
+        return std::make_shared<headless::World>(job_.input->width(), job_.input->height(), job_.input->deep());
+    }
+
+    std::shared_ptr<headless::World> renderOne(long long frame) {
         headless::RenderRequest request = *job_.request;
         request.current_time = static_cast<A_long>(frame);
-        std::unique_ptr<headless::World> output(
-            new headless::World(job_.input->width(), job_.input->height(), job_.input->deep()));
+        std::shared_ptr<headless::World> output = outputWorld();
         if (PF_Err err = host_.render(request, *job_.input, *output)) {
             fail(frame, err, "frame " + std::to_string(frame) + ": the effect returned error " + describeError(err));
             return nullptr;
@@ -73,9 +87,13 @@ private:
 
     // A thread that writes the frame, or none when no thread can be started: the frame is then
     // written here and now.
-    std::thread startWriting(long long frame, std::unique_ptr<headless::World> output) {
-        std::shared_ptr<headless::World> held(std::move(output));
-        auto write = [this, frame, held] { guarded(frame, [&] { return writeOne(frame, *held); }); };
+    std::thread startWriting(long long frame, std::shared_ptr<headless::World> output) {
+        auto write = [this, frame, output] {
+            if (guarded(frame, [&] { return writeOne(frame, *output); })) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                spares_.push_back(output);
+            }
+        };
         try {
             return std::thread(write);
         } catch (const std::exception &) {
@@ -104,6 +122,7 @@ private:
     std::atomic<bool> stopped_{false};
     std::mutex mutex_;
     FrameFailure failure_;
+    std::vector<std::shared_ptr<headless::World>> spares_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct FrameJob {
     std::vector<long long> frames;
     std::function<std::string(long long)> outputFor;
     int threads = 1;            // frames rendered at once
+    // Output worlds of the input's size and depth made ahead; the sequence makes more as it needs
+    // them and reuses each once its frame is written (the effect overwrites every pixel it keeps).
+    std::vector<std::shared_ptr<headless::World>> spareOutputs;
     WriteOptions writeOptions;
     bool showProgress = false;  // a progress line on stderr
 };

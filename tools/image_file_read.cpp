@@ -1,122 +1,38 @@
-#include "tools/image_file.h"
-
-#include <cstddef>
+// Reading: PNG files through libpng (png_read.h), every other format through the image library
+// module (oiio_codec.h); either way into plain samples, then into the host's world.
+#include <future>
 #include <memory>
+#include <stdexcept>
 
-#include <OpenImageIO/imageio.h>
-
-#include "tools/channel_scale.h"
+#include "tools/image_file.h"
 #include "tools/input_error.h"
+#include "tools/oiio_plugin.h"
+#include "tools/png_read.h"
 #include "tools/stderr_capture.h"
+#include "tools/world_samples.h"
 
 namespace vellora_render {
 
 namespace {
 
-namespace oiio = OIIO;
-
-struct ChannelMap {
-    int red, green, blue, alpha;  // channel indices in the file; alpha -1 when there is none
-};
-
-ChannelMap channelMap(const oiio::ImageSpec &spec) {
-    const int n = spec.nchannels, named = spec.alpha_channel;
-    if (n == 1) return ChannelMap{0, 0, 0, -1};
-    if (n == 2) {
-        // Grey and alpha: one value for red, green and blue.
-        const int alpha = named == 0 ? 0 : 1;
-        return ChannelMap{1 - alpha, 1 - alpha, 1 - alpha, alpha};
-    }
-    const int alpha = named >= 3 && named < n ? named : n >= 4 ? 3 : -1;
-    return ChannelMap{0, 1, 2, alpha};
+[[noreturn]] void cannotRead(const std::string &path, const std::string &why) {
+    throw InputError("cannot read " + path + ": " + why);
 }
 
-bool storesMoreThanEightBits(const oiio::ImageSpec &spec) {
-    return spec.format.size() > 1 || spec.format.basetype == oiio::TypeDesc::FLOAT;
-}
-
-void checkSize(const std::string &path, const oiio::ImageSpec &spec) {
-    if (spec.width <= 0 || spec.height <= 0)
-        throw InputError(path + " holds no pixels (" + std::to_string(spec.width) + " x " +
-                         std::to_string(spec.height) + ")");
-    if (spec.width > kMaxImageSide || spec.height > kMaxImageSide ||
-        static_cast<long long>(spec.width) * spec.height > kMaxImagePixels)
-        throw InputError(path + " is too large (" + std::to_string(spec.width) + " x " +
-                         std::to_string(spec.height) + "): the largest image accepted is " +
+void checkSize(const std::string &path, const FileHeader &header) {
+    if (header.width <= 0 || header.height <= 0)
+        throw InputError(path + " holds no pixels (" + std::to_string(header.width) + " x " +
+                         std::to_string(header.height) + ")");
+    if (header.width > kMaxImageSide || header.height > kMaxImageSide || header.width * header.height > kMaxImagePixels)
+        throw InputError(path + " is too large (" + std::to_string(header.width) + " x " +
+                         std::to_string(header.height) + "): the largest image accepted is " +
                          std::to_string(kMaxImageSide) + " pixels a side and " + std::to_string(kMaxImagePixels) +
                          " pixels in all");
-    if (spec.nchannels < 1) throw InputError(path + " has no channels");
+    if (header.channels < 1) throw InputError(path + " has no channels");
 }
 
-// Left uninitialised: the decoder writes every sample, and a damaged file fails before it has touched
-// the memory of a large image.
-template <typename Sample>
-std::unique_ptr<Sample[]> readSamples(oiio::ImageInput &in, const std::string &path, oiio::TypeDesc type) {
-    const oiio::ImageSpec &spec = in.spec();
-    std::unique_ptr<Sample[]> samples(new Sample[static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels]);
-    if (!in.read_image(0, 0, 0, spec.nchannels, type, samples.get()))
-        throw InputError("cannot read " + path + ": " + in.geterror());
-    return samples;
-}
-
-void fillWorld8(headless::World &world, const unsigned char *s, const ChannelMap &m, int n) {
-    for (A_long y = 0; y < world.height(); ++y) {
-        for (A_long x = 0; x < world.width(); ++x) {
-            const unsigned char *p = &s[(static_cast<std::size_t>(y) * world.width() + x) * n];
-            world.pixel8(x, y) = PF_Pixel{m.alpha < 0 ? A_u_char(255) : p[m.alpha], p[m.red], p[m.green], p[m.blue]};
-        }
-    }
-}
-
-void fillWorld16(headless::World &world, const unsigned short *s, const ChannelMap &m, int n) {
-    for (A_long y = 0; y < world.height(); ++y) {
-        for (A_long x = 0; x < world.width(); ++x) {
-            const unsigned short *p = &s[(static_cast<std::size_t>(y) * world.width() + x) * n];
-            const A_u_short alpha = m.alpha < 0 ? A_u_short(PF_MAX_CHAN16) : hostFromFile16(p[m.alpha]);
-            world.pixel16(x, y) =
-                PF_Pixel16{alpha, hostFromFile16(p[m.red]), hostFromFile16(p[m.green]), hostFromFile16(p[m.blue])};
-        }
-    }
-}
-
-// The file opened, its header read and its size checked; no pixel decoded yet.
-std::unique_ptr<oiio::ImageInput> openChecked(const std::string &path) {
-    oiio::ImageSpec config;
-    config.attribute("oiio:UnassociatedAlpha", 1);
-    std::unique_ptr<oiio::ImageInput> in = oiio::ImageInput::open(path, &config);
-    if (!in) throw InputError("cannot read " + path + ": " + oiio::geterror());
-    checkSize(path, in->spec());
-    return in;
-}
-
-bool rendersDeep(const oiio::ImageSpec &spec, Depth depth) {
-    return depth == Depth::Sixteen || (depth == Depth::Automatic && storesMoreThanEightBits(spec));
-}
-
-ImageShape probe(const std::string &path, Depth depth) {
-    const std::unique_ptr<oiio::ImageInput> in = openChecked(path);
-    return ImageShape{in->spec().width, in->spec().height, rendersDeep(in->spec(), depth)};
-}
-
-std::unique_ptr<headless::World> readWorld(const std::string &path, Depth depth) {
-    std::unique_ptr<oiio::ImageInput> in = openChecked(path);
-    const oiio::ImageSpec spec = in->spec();
-    const bool deep = rendersDeep(spec, depth);
-    const ChannelMap map = channelMap(spec);
-    std::unique_ptr<headless::World> world;
-    if (deep) {
-        const std::unique_ptr<unsigned short[]> samples = readSamples<unsigned short>(*in, path, oiio::TypeDesc::UINT16);
-        world.reset(new headless::World(spec.width, spec.height, true));
-        fillWorld16(*world, samples.get(), map, spec.nchannels);
-    } else {
-        const std::unique_ptr<unsigned char[]> samples = readSamples<unsigned char>(*in, path, oiio::TypeDesc::UINT8);
-        world.reset(new headless::World(spec.width, spec.height, false));
-        fillWorld8(*world, samples.get(), map, spec.nchannels);
-    }
-    return world;
-}
-
-// The decoder's own lines, indented beneath the tool's message.
+// The image library's decoders print their own complaints to the standard error: they are held
+// back and put beneath the tool's message.
 std::string decoderNote(const std::string &text) {
     std::string note;
     std::size_t start = 0;
@@ -129,25 +45,60 @@ std::string decoderNote(const std::string &text) {
     return note;
 }
 
-// Runs a read with the decoder's complaints held back until the tool's own message is made.
-template <typename Read>
-auto withDecoderNote(Read read) -> decltype(read()) {
+template <typename Call>
+void throughLibrary(const std::string &path, Call call) {
     StderrCapture decoder;
+    std::string error;
     try {
-        return read();
-    } catch (const InputError &e) {
-        throw InputError(e.what() + decoderNote(decoder.release()));
+        error = call(oiioCodec());
+    } catch (const std::runtime_error &e) {
+        error = e.what();
     }
+    if (!error.empty()) cannotRead(path, error + decoderNote(decoder.release()));
+}
+
+FileHeader readHeader(const std::string &path) {
+    if (isPngFile(path)) return readPngHeader(path);
+    FileHeader header;
+    throughLibrary(path, [&](const OiioCodec &codec) { return codec.readHeader(path, &header); });
+    return header;
+}
+
+DecodedImage decode(const std::string &path, bool sixteen) {
+    if (isPngFile(path)) return readPng(path, sixteen);
+    DecodedImage image;
+    throughLibrary(path, [&](const OiioCodec &codec) { return codec.read(path, sixteen, &image); });
+    return image;
+}
+
+bool rendersDeep(const FileHeader &header, Depth depth) {
+    return depth == Depth::Sixteen || (depth == Depth::Automatic && header.moreThanEightBits);
 }
 
 }  // namespace
 
 ImageShape probeInputImage(const std::string &path, Depth depth) {
-    return withDecoderNote([&] { return probe(path, depth); });
+    const FileHeader header = readHeader(path);
+    checkSize(path, header);
+    return ImageShape{header.width, header.height, rendersDeep(header, depth)};
 }
 
 std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth) {
-    return withDecoderNote([&] { return readWorld(path, depth); });
+    const FileHeader header = readHeader(path);
+    checkSize(path, header);
+    const bool deep = rendersDeep(header, depth);
+    // The host's world takes about as long to make as the file to decode: both at once.
+    std::future<std::unique_ptr<headless::World>> world =
+        std::async(std::launch::async | std::launch::deferred, [&header, deep] {
+            return std::unique_ptr<headless::World>(new headless::World(
+                static_cast<A_long>(header.width), static_cast<A_long>(header.height), deep));
+        });
+    const DecodedImage image = decode(path, deep);
+    std::unique_ptr<headless::World> input = world.get();
+    if (image.width != input->width() || image.height != input->height())
+        cannotRead(path, "the file changed while it was read");
+    fillWorld(*input, image);
+    return input;
 }
 
 }  // namespace vellora_render

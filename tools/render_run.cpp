@@ -1,6 +1,7 @@
 #include "tools/render_run.h"
 
 #include <iostream>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -49,8 +50,7 @@ std::vector<long long> frameList(const CliOptions &options) {
 
 // --jobs, or fewer when that many frames would not fit in memory (said on stderr). Planned from the
 // input's header, before its pixels take their share.
-int framesAtOnce(const CliOptions &options, std::size_t frameCount) {
-    const ImageShape shape = probeInputImage(options.input, options.depth);
+int framesAtOnce(const CliOptions &options, const ImageShape &shape, std::size_t frameCount) {
     const FramePlan plan = planFrames(static_cast<int>(options.jobs), static_cast<long long>(frameCount), shape.width,
                                       shape.height, shape.deep, availableMemory());
     if (!plan.note.empty()) std::cerr << "vellora-render: " << plan.note << '\n';
@@ -86,12 +86,23 @@ int renderFirstWithMatte(headless::Host &host, FrameJob &job, const std::string 
 
 int runRender(headless::Host &host, const CliOptions &options) {
     const headless::RenderRequest request = baseRequest(host, options);
+    const ImageShape shape = probeInputImage(options.input, options.depth);
     FrameJob job;
     job.request = &request;
     job.frames = frameList(options);
-    job.threads = framesAtOnce(options, job.frames.size());
+    job.threads = framesAtOnce(options, shape, job.frames.size());
+    // The first output world is made while the input is read: making a world costs about as much as
+    // decoding a file of its size.
+    std::future<std::shared_ptr<headless::World>> firstOutput =
+        std::async(std::launch::async | std::launch::deferred, [&shape] {
+            return std::make_shared<headless::World>(static_cast<A_long>(shape.width),
+                                                     static_cast<A_long>(shape.height), shape.deep);
+        });
     std::unique_ptr<headless::World> input = readInputImage(options.input, options.depth);
     job.input = input.get();
+    std::shared_ptr<headless::World> spare = firstOutput.get();
+    if (spare->width() == input->width() && spare->height() == input->height() && spare->deep() == input->deep())
+        job.spareOutputs.push_back(std::move(spare));
     job.writeOptions.png = options.pngCompression;
     job.showProgress = options.sequence && job.frames.size() > 1 && isatty(STDERR_FILENO) == 1;
     if (options.sequence) {

@@ -84,8 +84,8 @@ TEST_F(CliRender, GreyAndAlphaFreeInputsBecomeOpaqueRgb) {
     }
 }
 
-// The zlib stream's FLEVEL (RFC 1950: bits 6-7 of its second byte, 0 for the fastest compressor, 2 for
-// the default) from the first IDAT chunk of a PNG file.
+// The zlib stream's FLEVEL (RFC 1950: bits 6-7 of its second byte, 0 for the fastest compressor, 3 for
+// the slowest and most thorough) from the first IDAT chunk of a PNG file.
 int zlibLevelOf(const std::string &png) {
     std::ifstream file(png, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -109,7 +109,7 @@ TEST_F(CliRender, PngCompressionChangesTheFileNotThePixels) {
         EXPECT_EQ(fast.bits, small.bits) << depth;
         EXPECT_LT(fileSize(file("small.png")), fileSize(file("fast.png"))) << depth;
         EXPECT_EQ(zlibLevelOf(file("fast.png")), 0) << depth << ": the default is the fastest level";
-        EXPECT_EQ(zlibLevelOf(file("small.png")), 2) << depth;
+        EXPECT_EQ(zlibLevelOf(file("small.png")), 3) << depth;
     }
 }
 

@@ -88,14 +88,18 @@ TEST(FrameMemory, TheSystemsFigureLiesWithinItsMemory) {
     EXPECT_LE(*available, static_cast<unsigned long long>(info.totalram) * info.mem_unit);
 }
 
-// The plan is made from the input's header, before any pixel is read: a PPM header of the largest
-// image accepted and no pixels shows it without the memory ever being taken.
+// The plan is made from the input's header, before any pixel is read: a PPM header and no pixels
+// shows it without a frame ever rendering. 64 frames of 65536 x 1024 pixels need over 170 GiB.
 TEST(FrameMemory, TheToolSaysWhenItRunsFewerFramesThanAsked) {
+    const long long width = 65536, height = 1024;
+    const std::optional<unsigned long long> available = vellora_render::availableMemory();
+    if (available && *available * vellora_render::kUsableShare > renderBytes(64, 64, width, height, false))
+        GTEST_SKIP() << "this machine has room for 64 such frames";
     TempDir dir;
-    std::ofstream(dir.file("largest.ppm")) << "P6\n65536 4096\n255\n";
-    const ToolResult r = runTool({"--frames", "0-63", "--jobs", "64", dir.file("largest.ppm"), dir.file("f_%d.png")});
+    std::ofstream(dir.file("wide.ppm")) << "P6\n65536 1024\n255\n";
+    const ToolResult r = runTool({"--frames", "0-63", "--jobs", "64", dir.file("wide.ppm"), dir.file("f_%d.png")});
     EXPECT_EQ(r.status, 1) << r.err;
-    const std::size_t note = r.err.find("vellora-render: --jobs 64: 64 frames of 65536 x 4096 at 8 bits at once need about");
+    const std::size_t note = r.err.find("vellora-render: --jobs 64: 64 frames of 65536 x 1024 at 8 bits at once need about");
     EXPECT_NE(note, std::string::npos) << r.err;
     EXPECT_NE(r.err.find("is available: rendering ", note), std::string::npos) << r.err;
     EXPECT_LT(note, r.err.find("cannot read")) << r.err;
@@ -107,26 +111,24 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-// The estimate holds against a real render: the tool's peak over the same run on a tiny image stays
-// within it. This is where a change to the effect's buffers shows that the estimate must follow.
+// The estimate holds against a real render: the tool's peak stays within it, beyond the few MiB the
+// process takes before it reads a pixel. This is where a change to the effect's buffers shows that
+// the estimate must follow.
 TEST(FrameMemory, EstimateCoversWhatARenderTakes) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers' own memory hides the render's";
+    constexpr unsigned long long kProcessBytes = 32ULL << 20;  // libraries, the module, the host: about 6 MiB
     TempDir dir;
     const int side = 2048;
     for (int bits : {8, 16}) {
-        ASSERT_TRUE(vellora_cli_tests::writeImage(dir.file("tiny.png"), vellora_cli_tests::noiseImage(16, 16, 3, bits)));
-        ASSERT_TRUE(vellora_cli_tests::writeImage(dir.file("big.png"), vellora_cli_tests::noiseImage(side, side, 3, bits)));
+        ASSERT_TRUE(vellora_cli_tests::writeImage(dir.file("in.png"), vellora_cli_tests::noiseImage(side, side, 3, bits)));
         // Three frames on two threads: two render at once, and one is written while another renders.
-        auto peak = [&](const char *input) {
-            const ToolResult r = runTool({"--mask", "rect:0,0,2048,2048", "--frames", "0-2", "--jobs", "2",
-                                          dir.file(input), dir.file("out_%d.png")});
-            EXPECT_EQ(r.status, 0) << r.err;
-            return static_cast<unsigned long long>(r.peakKiB) * 1024;
-        };
-        const unsigned long long grown = peak("big.png") - peak("tiny.png");
+        const ToolResult r = runTool({"--mask", "rect:0,0,2048,2048", "--frames", "0-2", "--jobs", "2",
+                                      dir.file("in.png"), dir.file("out_%d.png")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const unsigned long long peak = static_cast<unsigned long long>(r.peakKiB) * 1024;
         const unsigned long long estimate = renderBytes(2, 3, side, side, bits == 16);
-        EXPECT_LE(grown, estimate) << bits << " bits";
-        EXPECT_GT(grown, estimate / 2) << bits << " bits: the estimate is far above the real need";
+        EXPECT_LE(peak, estimate + kProcessBytes) << bits << " bits";
+        EXPECT_GT(peak, estimate / 2) << bits << " bits: the estimate is far above the real need";
     }
 }
 

@@ -10,7 +10,7 @@ struct ToolResult {
     bool exited = false;  // false when the process died of a signal
     int status = -1;      // exit status when it exited
     int signal = 0;
-    long peakKiB = 0;  // the most resident memory the process held
+    long peakKiB = 0;  // the most resident memory the process held (at least what the test held when it started it)
     std::string out, err;
 };
 
