@@ -10,6 +10,8 @@
 #include <png.h>
 
 #include "tools/input_error.h"
+#include "tools/png_plain_read.h"
+#include "tools/sample_depth.h"
 
 namespace vellora_render {
 
@@ -97,15 +99,6 @@ private:
     Jump jump_;
 };
 
-// 16-bit samples to 8, to the nearest value.
-void narrow(const unsigned short *from, std::size_t count, unsigned char *to) {
-    for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<unsigned char>((from[i] + 128u) / 257u);
-}
-
-void widen(const unsigned char *from, std::size_t count, unsigned short *to) {
-    for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<unsigned short>(from[i] * 257u);
-}
-
 }  // namespace
 
 bool isPngFile(const std::string &path) {
@@ -126,6 +119,8 @@ FileHeader readPngHeader(const std::string &path) {
 }
 
 DecodedImage readPng(const std::string &path, bool sixteen) {
+    DecodedImage plain;
+    if (readPlainPng(path, sixteen, &plain)) return plain;
     Reader reader(path);
     reader.readInfo();
     reader.expand();
@@ -150,9 +145,9 @@ DecodedImage readPng(const std::string &path, bool sixteen) {
     converted.sixteen = sixteen;
     converted.allocate();
     if (sixteen)
-        widen(image.samples8(), image.sampleCount(), reinterpret_cast<unsigned short *>(converted.samples.get()));
+        widenSamples(image.samples8(), image.sampleCount(), reinterpret_cast<unsigned short *>(converted.samples.get()));
     else
-        narrow(image.samples16(), image.sampleCount(), converted.samples.get());
+        narrowSamples(image.samples16(), image.sampleCount(), converted.samples.get());
     return converted;
 }
 

@@ -1,5 +1,5 @@
-// PNG files read with libpng directly: the common case of the tool's input, without the start-up
-// cost of the general image library (see image_file.cpp).
+// PNG files read without the start-up cost of the general image library (see oiio_codec.h): the
+// common kind in one pass of our own (png_plain_read.h), every other kind through libpng.
 //
 // What comes out is what the general library gave for the same file: palettes, grey of fewer than
 // 8 bits and transparency chunks expanded (a palette to RGB, or RGBA when it has transparency), 16-bit

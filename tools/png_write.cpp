@@ -31,7 +31,7 @@ void writeChunk(const ByteSink &out, const char type[4], const unsigned char *da
     putBigEndian32(head, static_cast<std::uint32_t>(size));
     std::copy(type, type + 4, head + 4);
     std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
-    crc = libdeflate_crc32(crc, data, size);
+    if (size > 0) crc = libdeflate_crc32(crc, data, size);  // given no buffer, libdeflate starts afresh
     unsigned char tail[4];
     putBigEndian32(tail, crc);
     out(head, sizeof head);

@@ -11,8 +11,10 @@
 
 #include <OpenImageIO/imageio.h>
 #include <png.h>
+#include <zlib.h>
 
 #include "tool_process.h"
+#include "tools/png_plain_read.h"
 #include "tools/png_read.h"
 #include "tools/png_write.h"
 
@@ -25,6 +27,7 @@ struct Variant {
     const char *label;
     int colorType, bitDepth;
     bool transparency, interlaced;
+    bool plain;  // read in one pass of our own; the rest through libpng
     int width = 37, height = 11;
 };
 
@@ -108,24 +111,24 @@ std::vector<std::uint16_t> samplesOf(const DecodedImage &image) {
 
 TEST(PngCodec, EveryKindOfPngReadsAsTheImageLibraryReadsIt) {
     const Variant variants[] = {
-        {"palette", PNG_COLOR_TYPE_PALETTE, 8, false, false},
-        {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, true, false},
-        {"palette of 2 bits", PNG_COLOR_TYPE_PALETTE, 2, false, false},
-        {"grey of 1 bit", PNG_COLOR_TYPE_GRAY, 1, false, false},
-        {"grey of 2 bits", PNG_COLOR_TYPE_GRAY, 2, false, false},
-        {"grey of 4 bits", PNG_COLOR_TYPE_GRAY, 4, false, false},
-        {"grey", PNG_COLOR_TYPE_GRAY, 8, false, false},
-        {"grey with a transparent value", PNG_COLOR_TYPE_GRAY, 8, true, false},
-        {"grey of 16 bits, every value", PNG_COLOR_TYPE_GRAY, 16, false, false, 256, 256},
-        {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
-        {"grey and alpha of 16 bits", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false},
-        {"RGB", PNG_COLOR_TYPE_RGB, 8, false, false},
-        {"RGB with a transparent colour", PNG_COLOR_TYPE_RGB, 8, true, false},
-        {"RGB of 16 bits", PNG_COLOR_TYPE_RGB, 16, false, false},
-        {"RGBA", PNG_COLOR_TYPE_RGBA, 8, false, false},
-        {"RGBA of 16 bits", PNG_COLOR_TYPE_RGBA, 16, false, false},
-        {"RGB interlaced", PNG_COLOR_TYPE_RGB, 8, false, true},
-        {"RGBA of 16 bits interlaced", PNG_COLOR_TYPE_RGBA, 16, false, true},
+        {"palette", PNG_COLOR_TYPE_PALETTE, 8, false, false, false},
+        {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, true, false, false},
+        {"palette of 2 bits", PNG_COLOR_TYPE_PALETTE, 2, false, false, false},
+        {"grey of 1 bit", PNG_COLOR_TYPE_GRAY, 1, false, false, false},
+        {"grey of 2 bits", PNG_COLOR_TYPE_GRAY, 2, false, false, false},
+        {"grey of 4 bits", PNG_COLOR_TYPE_GRAY, 4, false, false, false},
+        {"grey", PNG_COLOR_TYPE_GRAY, 8, false, false, true},
+        {"grey with a transparent value", PNG_COLOR_TYPE_GRAY, 8, true, false, false},
+        {"grey of 16 bits, every value", PNG_COLOR_TYPE_GRAY, 16, false, false, true, 256, 256},
+        {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, true},
+        {"grey and alpha of 16 bits", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false, true},
+        {"RGB", PNG_COLOR_TYPE_RGB, 8, false, false, true},
+        {"RGB with a transparent colour", PNG_COLOR_TYPE_RGB, 8, true, false, false},
+        {"RGB of 16 bits", PNG_COLOR_TYPE_RGB, 16, false, false, true},
+        {"RGBA", PNG_COLOR_TYPE_RGBA, 8, false, false, true},
+        {"RGBA of 16 bits", PNG_COLOR_TYPE_RGBA, 16, false, false, true},
+        {"RGB interlaced", PNG_COLOR_TYPE_RGB, 8, false, true, false},
+        {"RGBA of 16 bits interlaced", PNG_COLOR_TYPE_RGBA, 16, false, true, false},
     };
     TempDir dir;
     for (const Variant &v : variants) {
@@ -142,13 +145,15 @@ TEST(PngCodec, EveryKindOfPngReadsAsTheImageLibraryReadsIt) {
             EXPECT_EQ(ours.alphaChannel, ref.alpha) << v.label;
             EXPECT_EQ(ours.width, v.width) << v.label;
             EXPECT_EQ(samplesOf(ours), ref.samples) << v.label << (sixteen ? ", read as 16 bits" : ", read as 8 bits");
+            DecodedImage plain;
+            EXPECT_EQ(vellora_render::readPlainPng(path, sixteen, &plain), v.plain) << v.label;
         }
     }
 }
 
 TEST(PngCodec, DamagedFilesAreRefusedWithLibpngsReason) {
     TempDir dir;
-    writeVariant(dir.file("whole.png"), Variant{"RGB", PNG_COLOR_TYPE_RGB, 8, false, false, 64, 64});
+    writeVariant(dir.file("whole.png"), Variant{"RGB", PNG_COLOR_TYPE_RGB, 8, false, false, true, 64, 64});
     std::FILE *whole = std::fopen(dir.file("whole.png").c_str(), "rb");
     std::vector<char> bytes(1 << 16);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), whole));
@@ -167,6 +172,8 @@ TEST(PngCodec, DamagedFilesAreRefusedWithLibpngsReason) {
         std::FILE *out = std::fopen(path.c_str(), "wb");
         std::fwrite(damaged.data(), 1, damaged.size(), out);
         std::fclose(out);
+        DecodedImage plain;
+        EXPECT_FALSE(vellora_render::readPlainPng(path, false, &plain)) << d.label;
         try {
             vellora_render::readPng(path, false);
             ADD_FAILURE() << d.label << ": read without complaint";
@@ -175,6 +182,29 @@ TEST(PngCodec, DamagedFilesAreRefusedWithLibpngsReason) {
             EXPECT_GT(std::string(e.what()).size(), ("cannot read " + path + ": ").size()) << d.label;
         }
     }
+}
+
+// Every chunk's CRC checked with zlib's CRC-32, not the one the encoder uses: decoders differ in the
+// chunks they check (libpng reads no further than the image data).
+bool chunkCrcsHold(const std::string &path, std::string *bad) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    std::vector<unsigned char> d;
+    for (int c; (c = std::fgetc(file)) != EOF;) d.push_back(static_cast<unsigned char>(c));
+    std::fclose(file);
+    auto be32 = [&d](std::size_t at) {
+        return (std::uint32_t(d[at]) << 24) | (std::uint32_t(d[at + 1]) << 16) | (std::uint32_t(d[at + 2]) << 8) | d[at + 3];
+    };
+    std::size_t at = 8;
+    while (at + 12 <= d.size()) {
+        const std::uint32_t length = be32(at);
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), &d[at + 4], 4 + length);
+        if (crc != be32(at + 8 + length)) {
+            *bad = std::string(reinterpret_cast<const char *>(&d[at + 4]), 4);
+            return false;
+        }
+        at += 12 + length;
+    }
+    return at == d.size();
 }
 
 struct Encoding {
@@ -227,10 +257,17 @@ TEST(PngCodec, FilesWeEncodeDecodeToTheSamplesGiven) {
             vellora_render::encodePng(spec, rows, level,
                                       [file](const void *data, std::size_t size) { std::fwrite(data, 1, size, file); });
             std::fclose(file);
+            const char *how = level == vellora_render::PngCompression::Fast ? ", fast" : ", small";
+            std::string bad;
+            EXPECT_TRUE(chunkCrcsHold(path, &bad)) << e.label << how << ": the CRC of " << bad;
             const Reference ref = referenceRead(path, e.sixteen);
             EXPECT_EQ(ref.channels, e.channels) << e.label;
             EXPECT_EQ(ref.alpha, e.channels == 4 ? 3 : -1) << e.label;
-            EXPECT_EQ(ref.samples, samples) << e.label << (level == vellora_render::PngCompression::Fast ? ", fast" : ", small");
+            EXPECT_EQ(ref.samples, samples) << e.label << how;
+            // Small tries every filter on every row: our own one-pass reader undoes them all.
+            DecodedImage ours;
+            ASSERT_TRUE(vellora_render::readPlainPng(path, e.sixteen, &ours)) << e.label << how;
+            EXPECT_EQ(samplesOf(ours), samples) << e.label << how;
         }
     }
 }
