@@ -2,9 +2,9 @@
 # Does vellora-render keep up with the effect? Times the whole tool on a UHD PNG (one frame, and a
 # sequence) against the effect's own time for the same frame through the headless host
 # (bench_host_render: winpaths module, 3840 x 2160, default controls, frost 14, the pane over 60 % of
-# the frame, its field built cold), in the same run: rounds alternate the two, and every ratio
-# divides the tool's time by the effect's time of its own round, so that a load that drifts over
-# the run cancels out. Prints the median over the rounds.
+# the frame, its field built cold), in the same run: the effect is timed before and after every run of
+# the tool and the tool's time divided by the mean of the two, so that a load that drifts over the run
+# cancels out. Prints the median over the rounds.
 #
 # The input is the demo picture scaled to UHD with a little noise, as a photograph carries; the tool
 # builds the field of every frame too (a UHD field is never filed in the cache).
@@ -60,23 +60,22 @@ cases=(one_frame one_frame_small sequence_jobs1 sequence_jobs2)
 for ((round = 1; round <= rounds; ++round)); do
   for depth in 8 16; do
     in=$work/uhd_$depth.png
-    effect=$(effect_seconds "$depth")
-    one=$(tool_seconds "$in" "$work/one.png")
-    small=$(tool_seconds --png-compression small "$in" "$work/small.png")
-    seq1=$(tool_seconds --frames "0-$((sequence_frames - 1))" --jobs 1 "$in" "$work/s1_%d.png")
-    seq2=$(tool_seconds --frames "0-$((sequence_frames - 1))" --jobs 2 "$in" "$work/s2_%d.png")
-    echo "round $round, $depth bits: effect ${effect} s; tool: one frame ${one} s, small PNG ${small} s," \
-      "$sequence_frames frames ${seq1} s (--jobs 1), ${seq2} s (--jobs 2)" >&2
+    before=$(effect_seconds "$depth")
     for c in "${cases[@]}"; do
       case $c in
-        one_frame) t=$one ;;
-        one_frame_small) t=$small ;;
-        sequence_jobs1) t=$(awk -v t="$seq1" -v n="$sequence_frames" 'BEGIN { print t / n }') ;;
-        sequence_jobs2) t=$(awk -v t="$seq2" -v n="$sequence_frames" 'BEGIN { print t / n }') ;;
+        one_frame) t=$(tool_seconds "$in" "$work/one.png") ;;
+        one_frame_small) t=$(tool_seconds --png-compression small "$in" "$work/small.png") ;;
+        sequence_jobs1 | sequence_jobs2)
+          t=$(tool_seconds --frames "0-$((sequence_frames - 1))" --jobs "${c#sequence_jobs}" "$in" "$work/s_%d.png")
+          t=$(awk -v t="$t" -v n="$sequence_frames" 'BEGIN { print t / n }')
+          rm -f "$work"/s_*.png ;;
       esac
-      ratios[$c,$depth]+="$(awk -v t="$t" -v e="$effect" 'BEGIN { printf "%.3f", t / e }') "
+      after=$(effect_seconds "$depth")
+      ratio=$(awk -v t="$t" -v a="$before" -v b="$after" 'BEGIN { printf "%.3f", 2 * t / (a + b) }')
+      echo "round $round, $depth bits, $c: tool ${t} s, effect ${before} s before and ${after} s after: $ratio" >&2
+      ratios[$c,$depth]+="$ratio "
+      before=$after
     done
-    rm -f "$work"/s1_*.png "$work"/s2_*.png
   done
 done
 
