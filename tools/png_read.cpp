@@ -30,6 +30,13 @@ extern "C" void keepErrorAndJump(png_structp png, png_const_charp text) {
     std::longjmp(jump->to, 1);
 }
 
+// libpng's own reader says only "Read Error" when the file ends early.
+extern "C" void readOrSayWhy(png_structp png, png_bytep data, png_size_t size) {
+    std::FILE *file = static_cast<std::FILE *>(png_get_io_ptr(png));
+    if (std::fread(data, 1, size, file) == size) return;
+    png_error(png, std::ferror(file) ? std::strerror(errno) : "the file ends before its image does");
+}
+
 // A warning does not stop the read (an sRGB profile libpng thinks wrong, a chunk it skips).
 extern "C" void ignoreWarning(png_structp, png_const_charp) {}
 
@@ -51,7 +58,7 @@ public:
 
     void readInfo() {
         if (setjmp(jump_.to) != 0) fail(jump_.message);
-        png_init_io(png_, file_);
+        png_set_read_fn(png_, file_, readOrSayWhy);
         png_read_info(png_, info_);
     }
 
