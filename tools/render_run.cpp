@@ -57,6 +57,21 @@ int framesAtOnce(const CliOptions &options, const ImageShape &shape, std::size_t
     return plan.framesAtOnce;
 }
 
+// The input, read while the first frame's output world is made beside it (making a world costs
+// about as much as decoding a file of its size); that world goes to the job.
+std::unique_ptr<headless::World> readInput(const CliOptions &options, const ImageShape &shape, FrameJob &job) {
+    std::future<std::shared_ptr<headless::World>> firstOutput =
+        std::async(std::launch::async | std::launch::deferred, [&shape] {
+            return std::make_shared<headless::World>(static_cast<A_long>(shape.width),
+                                                     static_cast<A_long>(shape.height), shape.deep);
+        });
+    std::unique_ptr<headless::World> input = readInputImage(options.input, options.depth);
+    std::shared_ptr<headless::World> spare = firstOutput.get();
+    if (spare->width() == input->width() && spare->height() == input->height() && spare->deep() == input->deep())
+        job.spareOutputs.push_back(std::move(spare));
+    return input;
+}
+
 int report(const FrameFailure &failure) {
     std::cerr << "vellora-render: " << failure.message << '\n';
     return kExitFailure;
@@ -91,18 +106,8 @@ int runRender(headless::Host &host, const CliOptions &options) {
     job.request = &request;
     job.frames = frameList(options);
     job.threads = framesAtOnce(options, shape, job.frames.size());
-    // The first output world is made while the input is read: making a world costs about as much as
-    // decoding a file of its size.
-    std::future<std::shared_ptr<headless::World>> firstOutput =
-        std::async(std::launch::async | std::launch::deferred, [&shape] {
-            return std::make_shared<headless::World>(static_cast<A_long>(shape.width),
-                                                     static_cast<A_long>(shape.height), shape.deep);
-        });
-    std::unique_ptr<headless::World> input = readInputImage(options.input, options.depth);
+    const std::unique_ptr<headless::World> input = readInput(options, shape, job);
     job.input = input.get();
-    std::shared_ptr<headless::World> spare = firstOutput.get();
-    if (spare->width() == input->width() && spare->height() == input->height() && spare->deep() == input->deep())
-        job.spareOutputs.push_back(std::move(spare));
     job.writeOptions.png = options.pngCompression;
     job.showProgress = options.sequence && job.frames.size() > 1 && isatty(STDERR_FILENO) == 1;
     if (options.sequence) {
