@@ -15,6 +15,8 @@
 // The mask covers 60% of the frame's area (77.5% of each side). A UHD field of it holds about
 // 5 million pixels, 16 bytes each: over the cache's 64 MiB limit, so it is never filed and the
 // UHD "same" rows of the Windows module build the field every frame too (named never_filed).
+//
+// The host's own world checks are off, so the times are the module's and the host services it calls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_pane.h"
 #include "headless/host.h"
 #include "headless/layer_masks.h"
 #include "headless/mask_outline.h"
@@ -71,39 +74,11 @@ Host &hostFor(const Module &module) {
     return host;
 }
 
-// Four straight sides joined by quarter circles (cubic approximation, as for a circle), clockwise on
-// screen, moved right by shift.
-MaskOutline roundedRectangle(double left, double top, double right, double bottom, double radius,
-                             double shift) {
-    const double k = 0.5522847498 * radius;
-    const double l = left + shift, r = right + shift;
-    MaskOutline outline;
-    outline.vertices = {
-        headless::smoothVertex(l + radius, top, -k, 0, 0, 0), headless::smoothVertex(r - radius, top, 0, 0, k, 0),
-        headless::smoothVertex(r, top + radius, 0, -k, 0, 0), headless::smoothVertex(r, bottom - radius, 0, 0, 0, k),
-        headless::smoothVertex(r - radius, bottom, k, 0, 0, 0), headless::smoothVertex(l + radius, bottom, 0, 0, -k, 0),
-        headless::smoothVertex(l, bottom - radius, 0, k, 0, 0), headless::smoothVertex(l, top + radius, 0, 0, 0, -k),
-    };
-    return outline;
-}
-
-// The pane: centred, 60% of the frame's area, corners of a tenth of the short side.
 std::shared_ptr<headless::LayerMasks> paneMask(const Frame &frame, double shift) {
-    const double side = std::sqrt(0.6);
-    const double halfW = frame.width * side / 2, halfH = frame.height * side / 2;
-    const double cx = frame.width / 2.0, cy = frame.height / 2.0;
-    const double radius = 0.1 * std::min(frame.width, frame.height);
-    std::vector<headless::LayerMask> masks;
-    masks.push_back(headless::LayerMask{
-        headless::AnimatedMask(roundedRectangle(cx - halfW, cy - halfH, cx + halfW, cy + halfH, radius, shift)), {}});
-    return std::make_shared<headless::LayerMasks>(std::move(masks));
+    return bench_pane::paneMask(frame.width, frame.height, shift);
 }
 
-// Shifts never repeat within the program, so a cold outline is never one filed before.
-double freshShift() {
-    static std::atomic<long> next{1};
-    return std::ldexp(static_cast<double>(next.fetch_add(1)), -20);
-}
+using bench_pane::freshShift;
 
 RenderRequest requestFor(std::shared_ptr<const headless::LayerMasks> masks, double frost, Outline mode) {
     RenderRequest request;
@@ -176,6 +151,7 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    headless::setWorldChecks(false);  // time the module, not the host's own checks
     registerAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

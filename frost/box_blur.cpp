@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include "frost/box_blur_line.h"
+#include "frost/box_blur_row_sums.h"
 #include "frost/box_blur_tile.h"
 #include "frost/floor_division.h"
+#include "memory/scratch_vectors.h"
 #include "parallel/parallel_for.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -42,7 +45,14 @@ void horizontalPass(const Pixel *in, Pixel *out, long width, long height, long r
                     const Division &divide) {
     velloraParallelFor(0, height, width, kBlurGrain, [&](long y) {
         const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(y) * width;
+#if VELLORA_WINDOWS_PATHS
+        // Scratch for the row's running sums, left uninitialised: every lane is written first.
+        std::unique_ptr<std::make_unsigned_t<Sum>[]> running(
+            new std::make_unsigned_t<Sum>[boxRowRunningLanes(width, radius)]);
+        boxBlurRowByRunningSums<Pixel, Channel, Sum>(in + offset, out + offset, width, radius, divide, running.get());
+#else
         boxBlurLine<Pixel, Channel, Sum>(in + offset, out + offset, width, 1, radius, divide);
+#endif
     });
 }
 
@@ -62,11 +72,13 @@ void verticalPass(const Pixel *in, Pixel *out, long width, long height, long rad
 template <typename Pixel, typename Channel, typename Sum, typename Division>
 void blurPasses(std::vector<Pixel> &image, long width, long height, long radius, long passes,
                 const Division &divide) {
-    std::vector<Pixel> scratch(image.size(), Pixel{});
+    // Each horizontal pass writes every pixel of the scratch image before the vertical pass reads it.
+    std::vector<Pixel> scratch = takeScratchVector<Pixel>(image.size());
     for (long pass = 0; pass < passes; ++pass) {
         horizontalPass<Pixel, Channel, Sum>(image.data(), scratch.data(), width, height, radius, divide);
         verticalPass<Pixel, Channel, Sum>(scratch.data(), image.data(), width, height, radius, divide);
     }
+    giveBackScratchVector(scratch);
 }
 
 }  // namespace

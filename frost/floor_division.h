@@ -25,10 +25,10 @@ struct ReciprocalDivision16 {
         : window(static_cast<uint16_t>(window)),
           reciprocal(static_cast<uint16_t>((window + 65535) / window)) {}
 
+    // Without branches, so that a loop of them maps onto vector lanes.
     uint16_t operator()(uint16_t sum) const {
-        uint16_t q = static_cast<uint16_t>((static_cast<uint32_t>(sum) * reciprocal) >> 16);
-        if (sum < static_cast<uint16_t>(static_cast<uint32_t>(q) * window)) --q;
-        return q;
+        const uint16_t q = static_cast<uint16_t>((static_cast<uint32_t>(sum) * reciprocal) >> 16);
+        return static_cast<uint16_t>(q - (sum < static_cast<uint16_t>(static_cast<uint32_t>(q) * window)));
     }
 
     uint16_t window;
@@ -41,13 +41,12 @@ struct ReciprocalDivision32 {
     explicit ReciprocalDivision32(long window)
         : window(static_cast<int32_t>(window)), reciprocal(1.0f / static_cast<float>(window)) {}
 
+    // The two corrections exclude each other (a product above the sum is not also a window or more
+    // below it), so both are taken from the first guess, without branches.
     int32_t operator()(int32_t sum) const {
-        int32_t q = static_cast<int32_t>(static_cast<float>(sum) * reciprocal);
-        if (sum < q * window)
-            --q;
-        else if (q * window + window - 1 < sum)
-            ++q;
-        return q;
+        const int32_t q = static_cast<int32_t>(static_cast<float>(sum) * reciprocal);
+        const int32_t product = q * window;
+        return q - (sum < product) + (product + window - 1 < sum);
     }
 
     int32_t window;

@@ -7,6 +7,7 @@
 #include "frost/box_blur.h"
 #include "frost/frost_margin.h"
 #include "hostapi/pixel_traits.h"
+#include "memory/scratch_vectors.h"
 #include "parallel/parallel_for.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -55,8 +56,9 @@ void buildBoxBlurROI(PF_LayerDef *input, const VelloraMaskField &field, const Gl
     // An inverted rectangle (only reachable with controls outside their ranges) gets no pixels
     // rather than a size that wraps around.
     const bool filled = out->width >= 1 && out->height >= 1;
-    out->pixels.assign(
-        filled ? static_cast<std::size_t>(out->width) * static_cast<std::size_t>(out->height) : 0, T{});
+    // Every pixel is copied below, so the vector is sized without being cleared.
+    resizeScratchVector(out->pixels,
+                        filled ? static_cast<std::size_t>(out->width) * static_cast<std::size_t>(out->height) : 0);
     if (!filled) return;
     copyBackdrop(*input, out);
     velloraFrostBoxBlur<T, C, long long>(&out->pixels, out->width, out->height, r, kFrostPasses);

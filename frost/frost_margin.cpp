@@ -10,6 +10,11 @@ namespace {
 // Each box pass spreads a pixel r further; the backdrop gets this many passes.
 constexpr int kBlurPasses = 3;
 
+// A margin this wide reaches past every edge of any layer. Controls far outside their ranges (a
+// project or a script may hold any double) sum beyond what an int holds; bounding the sum keeps the
+// conversion defined, and a sum that is not a number reaches as far as it can.
+constexpr double kMarginSumBound = 1e9;
+
 double clampUnit(double v) { return std::min(std::max(v, 0.0), 1.0); }
 
 }  // namespace
@@ -31,7 +36,8 @@ int frostMargin(const VelloraMaskField &field, const GlassInfo &info, int r) {
     const double d = p * 1.3 * info.refraction * field.minExtent * 0.0034;
     const double e = info.dispersion * 0.45;
     const double sum = ((((a + b) + c) + d) + e) + 4.0;
-    return static_cast<int>(std::ceil(sum)) + kBlurPasses * r;
+    const double bounded = std::isnan(sum) ? kMarginSumBound : std::min(std::max(sum, -kMarginSumBound), kMarginSumBound);
+    return static_cast<int>(std::ceil(bounded)) + kBlurPasses * r;
 }
 
 VELLORA_NAMESPACE_END

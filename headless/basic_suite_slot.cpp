@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "headless/host.h"
+#include "headless/unimplemented_slots.h"
 
 namespace headless {
 
@@ -30,9 +31,23 @@ SPErr releaseSuite(const char *name, A_long version) {
     return host->releaseSuite(name, version);
 }
 
+// The five slots after AcquireSuite and ReleaseSuite are the same unserved functions in every
+// host's table.
+struct UnservedBasicSlots {
+    PF_UnusedCallback slots[5];
+    UnservedBasicSlots() { fillUnimplementedSlots(slots, 5, "SPBasicSuite", 2); }
+};
+
+template <int Slot>
+SPBasicSuite basicSuiteFor(const UnservedBasicSlots &unserved) {
+    const PF_UnusedCallback *u = unserved.slots;
+    return SPBasicSuite{acquireSuite<Slot>, releaseSuite<Slot>, u[0], u[1], u[2], u[3], u[4]};
+}
+
 template <int... Slots>
 std::array<SPBasicSuite, sizeof...(Slots)> makeSuites(std::integer_sequence<int, Slots...>) {
-    return {SPBasicSuite{acquireSuite<Slots>, releaseSuite<Slots>}...};
+    const UnservedBasicSlots unserved;
+    return {basicSuiteFor<Slots>(unserved)...};
 }
 
 std::array<SPBasicSuite, BasicSuiteSlot::kSlots> gSuites =

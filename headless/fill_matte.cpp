@@ -1,5 +1,7 @@
 #include "headless/fill_matte.h"
 
+#include "headless/unimplemented_slots.h"
+
 #include <algorithm>
 
 #include "headless/host_call.h"
@@ -37,10 +39,19 @@ PF_Err fill16(PF_ProgPtr ref, const PF_Pixel16 *color, const PF_Rect *rect, PF_E
     return hostCall(ref, "fill16", [&](HostCall &) { return fillWorld(color, rect, world); });
 }
 
-const PF_FillMatteSuite2 kFillMatteSuite = {fill8, fill16};
+PF_FillMatteSuite2 makeFillMatteSuite() {
+    PF_FillMatteSuite2 suite{};
+    fillUnimplementedSlots(&suite.fill_float, 5, "PF Fill Matte Suite", 2);
+    suite.fill = fill8;
+    suite.fill16 = fill16;
+    return suite;
+}
 
 }  // namespace
 
-const PF_FillMatteSuite2 &fillMatteSuite() { return kFillMatteSuite; }
+const PF_FillMatteSuite2 &fillMatteSuite() {
+    static const PF_FillMatteSuite2 suite = makeFillMatteSuite();
+    return suite;
+}
 
 }  // namespace headless

@@ -12,8 +12,9 @@ namespace headless {
 
 namespace {
 // The effect API version this host speaks.
-constexpr A_long kHostApiMajor = 13;
-constexpr A_long kHostApiMinor = 29;
+constexpr A_short kHostApiMajor = 13;
+constexpr A_short kHostApiMinor = 29;
+constexpr A_long kHostApplicationId = 0x46585443;  // 'FXTC'
 }  // namespace
 
 Host::Host(const std::string &modulePath)
@@ -27,14 +28,16 @@ Host::~Host() {
     send(PF_Cmd_GLOBAL_SETDOWN, out);
 }
 
+// Every byte of the record is set: what this host has no use for (audio, fields, shutter, handles,
+// the reserved callback slots) is zero, as a host sends it for an effect without them.
 PF_InData Host::makeInData(const RenderRequest &request, PF_ProgPtr ref, const PF_EffectWorld *input) {
     PF_InData in{};
     in.inter = interactCallbacks();
     in.utils = &utils_;
     in.effect_ref = ref;
     in.quality = request.quality;
-    in.version_major = kHostApiMajor;
-    in.version_minor = kHostApiMinor;
+    in.version = PF_SpecVersion{kHostApiMajor, kHostApiMinor};
+    in.appl_id = kHostApplicationId;
     in.num_params = paramCount();
     in.current_time = request.current_time;
     in.time_step = request.time_step;

@@ -2,6 +2,7 @@
 
 #include "headless/host.h"
 #include "headless/host_call.h"
+#include "headless/unimplemented_slots.h"
 #include "headless/world_copy.h"
 
 namespace headless {
@@ -32,12 +33,36 @@ PF_Err disposeWorld(PF_ProgPtr ref, PF_EffectWorld *world) {
     return hostCall(ref, "dispose_world", [&](HostCall &call) { return call.host().worlds().dispose(world); });
 }
 
-PF_UtilCallbacks gUtilCallbacks = {copy, newWorld, disposeWorld};
+// The tables are laid out slot by slot as the host lays them out: the served slots hold our
+// functions, every other slot a function that records being called.
+PF_InteractCallbacks makeInteractCallbacks() {
+    PF_InteractCallbacks inter{};
+    PF_UnusedCallback *slots = reinterpret_cast<PF_UnusedCallback *>(&inter);
+    fillUnimplementedSlots(slots, 9, "inter", 0);
+    inter.add_param = addParam;
+    return inter;
+}
+
+PF_UtilCallbacks makeUtilCallbacks() {
+    PF_UtilCallbacks utils{};
+    PF_UnusedCallback *slots = reinterpret_cast<PF_UnusedCallback *>(&utils);
+    fillUnimplementedSlots(slots, PF_UTIL_CALLBACK_SLOTS, "utils", 0);
+    utils.copy = copy;
+    utils.new_world = newWorld;
+    utils.dispose_world = disposeWorld;
+    return utils;
+}
 
 }  // namespace
 
-PF_InteractCallbacks interactCallbacks() { return PF_InteractCallbacks{addParam}; }
+const PF_InteractCallbacks &interactCallbacks() {
+    static const PF_InteractCallbacks inter = makeInteractCallbacks();
+    return inter;
+}
 
-PF_UtilCallbacks *utilCallbacks() { return &gUtilCallbacks; }
+PF_UtilCallbacks *utilCallbacks() {
+    static PF_UtilCallbacks utils = makeUtilCallbacks();
+    return &utils;
+}
 
 }  // namespace headless

@@ -10,7 +10,7 @@ void installHostSuites(SuiteRegistry &registry) {
     registry.add(kPFFillMatteSuite, kPFFillMatteSuiteVersion2, &fillMatteSuite());
     registry.add(kPFPathQuerySuite, kPFPathQuerySuiteVersion1, &pathQuerySuite());
     registry.add(kPFPathDataSuite, kPFPathDataSuiteVersion1, &pathDataSuite());
-    registry.add(kAEGPMaskSuite, kAEGPMaskSuiteVersion1, &maskSuite());
+    registry.add(kMaskSuiteName, kMaskSuiteVersion, &maskSuite());
 }
 
 }  // namespace headless

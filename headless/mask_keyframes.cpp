@@ -9,7 +9,13 @@ namespace headless {
 
 namespace {
 
-double lerp(double a, double b, double f) { return a + (b - a) * f; }
+double lerp(double a, double b, double f) {
+    const double d = b - a;
+    // Keys further apart than the largest double: the weighted sum reaches the same point without
+    // the difference that overflows.
+    if (!std::isfinite(d)) return a * (1 - f) + b * f;
+    return a + d * f;
+}
 
 PF_PathVertex lerpVertex(const PF_PathVertex &a, const PF_PathVertex &b, double f) {
     return PF_PathVertex{lerp(a.x, b.x, f),

@@ -8,11 +8,13 @@ namespace headless {
 
 namespace {
 
-PF_Err maskWorldWithPath(PF_ProgPtr ref, PF_PathOutlinePtr mask, PF_FpLong featherX, PF_FpLong featherY,
+// The outline comes by the address of the handle the module checked out.
+PF_Err maskWorldWithPath(PF_ProgPtr ref, PF_PathOutlinePtr *mask, PF_FpLong featherX, PF_FpLong featherY,
                          PF_Boolean invert, PF_FpLong opacity, PF_Quality quality, PF_EffectWorld *worldP,
                          PF_Rect *box) {
-    return hostCall(ref, "MaskWorldWithPath", [&](HostCall &call) -> PF_Err {
-        const _PF_PathOutline *outline = liveOutline(call, mask);
+    return hostCall(ref, "PF_MaskWorldWithPath", [&](HostCall &call) -> PF_Err {
+        if (!mask) return PF_Err_BAD_CALLBACK_PARAM;
+        const _PF_PathOutline *outline = liveOutline(call, *mask);
         if (!outline) return PF_Err_BAD_CALLBACK_PARAM;
         MaskDrawing how;
         how.invert = invert != 0;
@@ -24,10 +26,10 @@ PF_Err maskWorldWithPath(PF_ProgPtr ref, PF_PathOutlinePtr mask, PF_FpLong feath
     });
 }
 
-const AEGP_MaskSuite1 kMaskSuite = {maskWorldWithPath};
+const PF_MaskSuite1 kMaskSuite = {maskWorldWithPath};
 
 }  // namespace
 
-const AEGP_MaskSuite1 &maskSuite() { return kMaskSuite; }
+const PF_MaskSuite1 &maskSuite() { return kMaskSuite; }
 
 }  // namespace headless

@@ -1,6 +1,7 @@
 #include "headless/path_suites.h"
 
 #include "headless/render_request.h"
+#include "headless/unimplemented_slots.h"
 
 namespace headless {
 
@@ -8,6 +9,26 @@ namespace {
 
 const LayerMasks *requestMasks(const HostCall &call) {
     return call.request() ? call.request()->masks.get() : nullptr;
+}
+
+PF_Err numPaths(PF_ProgPtr ref, A_long *numPathsPL) {
+    return hostCall(ref, "PF_NumPaths", [&](HostCall &call) -> PF_Err {
+        if (!numPathsPL) return PF_Err_BAD_CALLBACK_PARAM;
+        const LayerMasks *masks = requestMasks(call);
+        *numPathsPL = masks ? static_cast<A_long>(masks->masks.size()) : 0;
+        return PF_Err_NONE;
+    });
+}
+
+// The mask at index i (0-based) has path id i + 1.
+PF_Err pathInfo(PF_ProgPtr ref, A_long index, PF_PathID *uniqueIdP) {
+    return hostCall(ref, "PF_PathInfo", [&](HostCall &call) -> PF_Err {
+        const LayerMasks *masks = requestMasks(call);
+        const A_long count = masks ? static_cast<A_long>(masks->masks.size()) : 0;
+        if (!uniqueIdP || index < 0 || index >= count) return PF_Err_BAD_CALLBACK_PARAM;
+        *uniqueIdP = static_cast<PF_PathID>(index) + 1;
+        return PF_Err_NONE;
+    });
 }
 
 // Path id 0 is "no mask": no outline and no error. An id naming no mask of the layer is an error.
@@ -63,8 +84,11 @@ PF_Err pathVertexInfo(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long which, PF_P
     });
 }
 
-const PF_PathQuerySuite1 kPathQuerySuite = {checkoutPath, checkinPath};
-const PF_PathDataSuite1 kPathDataSuite = {pathIsOpen, pathNumSegments, pathVertexInfo};
+PF_PathDataSuite1 makePathDataSuite() {
+    PF_PathDataSuite1 suite{pathIsOpen, pathNumSegments, pathVertexInfo, {}};
+    fillUnimplementedSlots(suite.later_slots, PF_PATH_DATA_SUITE1_UNUSED_SLOTS, "PF Path Data Suite", 3);
+    return suite;
+}
 
 }  // namespace
 
@@ -74,7 +98,14 @@ const _PF_PathOutline *liveOutline(const HostCall &call, PF_PathOutlinePtr outli
     return outline;
 }
 
-const PF_PathQuerySuite1 &pathQuerySuite() { return kPathQuerySuite; }
-const PF_PathDataSuite1 &pathDataSuite() { return kPathDataSuite; }
+const PF_PathQuerySuite1 &pathQuerySuite() {
+    static const PF_PathQuerySuite1 suite = {numPaths, pathInfo, checkoutPath, checkinPath};
+    return suite;
+}
+
+const PF_PathDataSuite1 &pathDataSuite() {
+    static const PF_PathDataSuite1 suite = makePathDataSuite();
+    return suite;
+}
 
 }  // namespace headless

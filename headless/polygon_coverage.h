@@ -5,10 +5,15 @@
 // layer's pixels.
 //
 // exactAreaCoverage gives the area of each pixel's square where the winding number is non-zero, exact
-// up to floating-point rounding for every polygon, self-intersecting and overlapping ones included:
-// each pixel row is cut into strips at every vertex and every crossing of two edges, so that within a
-// strip the edges keep their left-to-right order and the non-zero spans between them are trapezoids,
-// whose area is split over the pixel columns exactly.
+// up to floating-point rounding for self-intersecting and overlapping polygons too: each pixel row is
+// swept from top to bottom, keeping the sides in their order across the row and swapping neighbours
+// where they cross, and every stretch of a side along which exactly one of its two neighbouring
+// gaps has winding zero is a straight boundary piece whose area is split over the columns exactly
+// (crossing_sweep.h). A row with k sides and I crossings inside it costs O((k + I) log k). A row
+// whose sides cross more than about 16 times per side on average (and at least a few thousand
+// times) is too tangled for that to pay: it is sampled on 16 lines instead, exact along each line
+// (sampled_row.h), so that no row costs more than O(k log k). Ordinary outlines never come near
+// that; a scribble of thousands of corners jumping across the layer does.
 //
 // pixelCentreCoverage is the draft form: 1 where the winding number at the pixel centre is non-zero,
 // else 0 (a centre exactly on a left edge is inside, on a right edge outside).

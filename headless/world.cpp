@@ -1,9 +1,17 @@
 #include "headless/world.h"
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 
 namespace headless {
+
+namespace {
+std::atomic<bool> gWorldChecks{true};
+}  // namespace
+
+void setWorldChecks(bool on) { gWorldChecks.store(on); }
+bool worldChecks() { return gWorldChecks.load(); }
 
 bool isDeep(const PF_EffectWorld &world) { return (world.world_flags & PF_WorldFlag_DEEP) != 0; }
 
@@ -24,11 +32,24 @@ World::World(A_long width, A_long height, bool deep, A_long rowPadPixels) {
 
     const bool hasPixels = width > 0 && height > 0;
     const std::size_t body = hasPixels ? static_cast<std::size_t>(layer_.rowbytes) * height : 0;
-    memory_.resize(2 * kGuardBytes + body);
-    for (std::size_t i = 0; i < memory_.size(); ++i) memory_[i] = guardByte(i);
-    if (!hasPixels) return;
-    layer_.data = memory_.data() + kGuardBytes;
-    for (A_long y = 0; y < height; ++y) std::memset(pixelBytes(0, y), 0, pixelRowBytes_);
+    memory_.resize(2 * kGuardBytes + body);  // zeroed: the pixels start at 0
+    if (hasPixels) layer_.data = memory_.data() + kGuardBytes;
+    guarded_ = worldChecks();
+    if (!guarded_) return;
+    forEachGuardRun([this](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) memory_[i] = guardByte(i);
+    });
+}
+
+template <typename Visit>
+void World::forEachGuardRun(Visit visit) const {
+    const std::size_t bodyEnd = memory_.size() - kGuardBytes;
+    visit(std::size_t{0}, kGuardBytes);
+    const std::size_t rowbytes = static_cast<std::size_t>(layer_.rowbytes);
+    if (rowbytes > pixelRowBytes_) {
+        for (std::size_t row = kGuardBytes; row < bodyEnd; row += rowbytes) visit(row + pixelRowBytes_, row + rowbytes);
+    }
+    visit(bodyEnd, memory_.size());
 }
 
 // Varies with the position so that a stray copy of guard bytes elsewhere still shows.
@@ -43,13 +64,12 @@ unsigned char *World::pixelBytes(A_long x, A_long y) const {
 }
 
 bool World::guardsIntact() const {
-    const std::size_t rowbytes = static_cast<std::size_t>(layer_.rowbytes);
-    for (std::size_t i = 0; i < memory_.size(); ++i) {
-        const bool inBody = i >= kGuardBytes && i < memory_.size() - kGuardBytes;
-        if (inBody && (i - kGuardBytes) % rowbytes < pixelRowBytes_) continue;
-        if (memory_[i] != guardByte(i)) return false;
-    }
-    return true;
+    if (!guarded_) return true;
+    bool intact = true;
+    forEachGuardRun([this, &intact](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last && intact; ++i) intact = memory_[i] == guardByte(i);
+    });
+    return intact;
 }
 
 void World::fillPattern(unsigned seed) {

@@ -12,6 +12,14 @@
 
 namespace headless {
 
+// The host's own checks on the worlds it hands out: guard bands and row padding written with a known
+// pattern when a world is made and scanned when the module frees it, and scratch worlds made without
+// CLEAR_PIXELS filled with a pattern, as recycled memory would be. On unless switched off; benchmarks
+// switch them off so that they time the module rather than the host (a real host pays none of
+// this). Process-wide; set it before any render starts.
+void setWorldChecks(bool on);
+bool worldChecks();
+
 // Bytes per pixel of a world record: 8 for a deep (16-bit) world, else 4.
 std::size_t bytesPerPixel(const PF_EffectWorld &world);
 bool isDeep(const PF_EffectWorld &world);
@@ -33,7 +41,8 @@ public:
     A_long height() const { return layer_.height; }
     bool deep() const { return isDeep(layer_); }
 
-    // True when no byte of the row padding or of the bands around the pixels has changed.
+    // True when no byte of the row padding or of the bands around the pixels has changed. A world made
+    // with the checks off has no pattern there and is not checked: always true.
     bool guardsIntact() const;
 
     // Sets every channel of every pixel from a deterministic pattern (seeded), for inputs whose
@@ -53,9 +62,14 @@ public:
 private:
     unsigned char *pixelBytes(A_long x, A_long y) const;
     static unsigned char guardByte(std::size_t offset);
+    // Calls visit(first, last) for every run of bytes of memory_ that lies outside the pixels: the
+    // band before them, each row's padding, the band after them.
+    template <typename Visit>
+    void forEachGuardRun(Visit visit) const;
 
     std::vector<unsigned char> memory_;
     std::size_t pixelRowBytes_ = 0;  // the bytes of one row that belong to pixels
+    bool guarded_ = false;           // made with the checks on
     PF_EffectWorld layer_{};
 };
 

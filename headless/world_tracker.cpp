@@ -13,7 +13,7 @@ PF_Err WorldTracker::make(A_long width, A_long height, PF_NewWorldFlags flags, P
     if (static_cast<long long>(width) * height > kMaxPixels) return PF_Err_OUT_OF_MEMORY;
     const bool deep = (flags & PF_NewWorldFlag_DEEP_PIXELS) != 0;
     std::unique_ptr<World> world(new World(width, height, deep));
-    if ((flags & PF_NewWorldFlag_CLEAR_PIXELS) == 0) world->fillPattern(static_cast<unsigned>(width) * 31u + static_cast<unsigned>(height));
+    if ((flags & PF_NewWorldFlag_CLEAR_PIXELS) == 0 && worldChecks()) world->fillPattern(static_cast<unsigned>(width) * 31u + static_cast<unsigned>(height));
     world->layer().reserved0 = world.get();
     *record = world->layer();
     std::lock_guard<std::mutex> lock(mutex_);

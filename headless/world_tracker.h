@@ -17,7 +17,7 @@ public:
     static constexpr long long kMaxPixels = 1LL << 28;
 
     // new_world: fills record with a fresh world. CLEAR_PIXELS zeroes the pixels; without it they
-    // hold a pattern, as a host's recycled memory would. DEEP_PIXELS makes a 16-bit world. A world
+    // hold a pattern, as a host's recycled memory would (zeros when the world checks are off). DEEP_PIXELS makes a 16-bit world. A world
     // without area has no pixel memory.
     PF_Err make(A_long width, A_long height, PF_NewWorldFlags flags, PF_EffectWorld *record);
     // dispose_world: frees the world record describes and clears record's pixel pointer.

@@ -1,24 +1,14 @@
-// The effect API as Vellora sees it: commands, error codes, the records the host passes to
-// EffectMain, pixels, worlds and the utility callbacks.
+// The effect API as Vellora sees it: commands, error codes, pixels, worlds and parameters, then
+// (included at the end) the callback tables and the records the host passes to EffectMain.
 //
-// These are our own declarations, written from what the effect needs and using the host's names so
-// that the same effect sources also compile against the real host headers (VELLORA_AE_SDK_DIR).
-// Only what the effect or the headless host touches is declared.
+// These are our own declarations, using the host's names so that the same effect sources also
+// compile against the host's own headers (VELLORA_AE_SDK_DIR). Every record the host passes and
+// every table it hands out whole is declared complete, in the host's member order and types, so
+// that the module reads and calls what the host put there; hostapi/layout_table.cpp pins every size
+// and offset.
 #pragma once
 
-#include <cstdint>
-
-typedef int32_t A_long;
-typedef uint32_t A_u_long;
-typedef int16_t A_short;
-typedef uint16_t A_u_short;
-typedef char A_char;
-typedef unsigned char A_u_char;
-typedef unsigned char A_Boolean;
-typedef unsigned char PF_Boolean;
-typedef double PF_FpLong;
-typedef float PF_FpShort;
-typedef A_long PF_Err;
+#include "hostapi/basic_types.h"
 
 // Error codes. Codes from the host pass through the effect unchanged.
 enum {
@@ -79,15 +69,6 @@ struct PF_Pixel16 {
 };
 
 enum { PF_MAX_CHAN8 = 255, PF_MAX_CHAN16 = 32768 };
-
-struct PF_Rect {
-    A_long left, top, right, bottom;
-};
-
-struct PF_RationalScale {
-    A_long num;
-    A_u_long den;
-};
 
 typedef A_long PF_WorldFlags;
 enum {
@@ -151,8 +132,12 @@ struct PF_ColorDef {
     PF_Pixel dephault;
 };
 
+enum { PF_MAX_PROPERTY_NAME_LEN = 31 };
+
 struct PF_FloatSliderDef {
     PF_FpLong value;
+    PF_FpLong phase;
+    A_char value_desc[PF_MAX_PROPERTY_NAME_LEN + 1];
     PF_FpShort valid_min, valid_max;
     PF_FpShort slider_min, slider_max;
     PF_FpShort dephault;
@@ -160,6 +145,8 @@ struct PF_FloatSliderDef {
     A_short display_flags;
     A_u_long fs_flags;
     PF_FpShort curve_tolerance;
+    PF_Boolean useExponent;
+    PF_FpShort exponent;
 };
 
 struct PF_PathDef {
@@ -191,69 +178,8 @@ struct PF_ParamDef {
 };
 typedef PF_ParamDef *PF_ParamList[];
 
-// ---- host records and callbacks ----
-
 struct _PF_ProgressInfo;
 typedef _PF_ProgressInfo *PF_ProgPtr;
 
-struct SPBasicSuite;
-
-struct PF_InteractCallbacks {
-    PF_Err (*add_param)(PF_ProgPtr effect_ref, A_long index, PF_ParamDef *def);
-};
-
-struct PF_UtilCallbacks {
-    PF_Err (*copy)(PF_ProgPtr effect_ref, PF_EffectWorld *src, PF_EffectWorld *dst, PF_Rect *src_r,
-                   PF_Rect *dst_r);
-    PF_Err (*new_world)(PF_ProgPtr effect_ref, A_long width, A_long height, PF_NewWorldFlags flags,
-                        PF_EffectWorld *world);
-    PF_Err (*dispose_world)(PF_ProgPtr effect_ref, PF_EffectWorld *world);
-};
-
-struct PF_InData {
-    PF_InteractCallbacks inter;
-    PF_UtilCallbacks *utils;
-    PF_ProgPtr effect_ref;
-    PF_Quality quality;
-    A_long version_major, version_minor;
-    A_long num_params;
-    A_long current_time;
-    A_long time_step;
-    A_long total_time;
-    A_long local_time_step;
-    A_u_long time_scale;
-    A_long width, height;
-    PF_Rect extent_hint;
-    A_long output_origin_x;
-    A_long output_origin_y;
-    PF_RationalScale downsample_x;
-    PF_RationalScale downsample_y;
-    PF_RationalScale pixel_aspect_ratio;
-    A_long in_flags;
-    void *global_data;
-    void *sequence_data;
-    void *frame_data;
-    SPBasicSuite *pica_basicP;
-};
-
-enum { PF_MAX_EFFECT_MSG_LEN = 255 };
-
-struct PF_OutData {
-    A_u_long my_version;
-    A_char name[32];
-    void *global_data;
-    A_long num_params;
-    void *sequence_data;
-    A_long flat_sdata_size;
-    void *frame_data;
-    A_long width;
-    A_long height;
-    A_long origin_h, origin_v;
-    A_long out_flags;
-    A_char return_msg[PF_MAX_EFFECT_MSG_LEN + 1];
-    A_long out_flags2;
-};
-
-// Entry point signature the host calls for every command.
-typedef PF_Err (*PF_EffectMainFunc)(PF_Cmd cmd, PF_InData *in_data, PF_OutData *out_data,
-                                    PF_ParamDef *params[], PF_LayerDef *output, void *extra);
+#include "hostapi/callbacks.h"
+#include "hostapi/command_records.h"

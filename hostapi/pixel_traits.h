@@ -2,6 +2,8 @@
 // written over the pixel type and instantiated for 8 and 16 bits.
 #pragma once
 
+#include <cstddef>
+
 #include "hostapi/host.h"
 
 template <typename Pixel>
@@ -21,13 +23,15 @@ struct PixelTraits<PF_Pixel16> {
     static constexpr bool kDeep = true;
 };
 
-// Pixel (x, y) of a world's buffer; rows are rowbytes apart.
+// Pixel (x, y) of a world's buffer; rows are rowbytes apart. The row's offset is formed in the
+// pointer's width: long is 32 bits on Windows, and a world may be larger than 2 GiB.
 template <typename Pixel>
 inline Pixel *pixelAt(void *data, long rowbytes, long x, long y) {
-    return reinterpret_cast<Pixel *>(static_cast<char *>(data) + y * rowbytes) + x;
+    return reinterpret_cast<Pixel *>(static_cast<char *>(data) + static_cast<std::ptrdiff_t>(y) * rowbytes) + x;
 }
 
 template <typename Pixel>
 inline const Pixel *pixelAt(const void *data, long rowbytes, long x, long y) {
-    return reinterpret_cast<const Pixel *>(static_cast<const char *>(data) + y * rowbytes) + x;
+    return reinterpret_cast<const Pixel *>(static_cast<const char *>(data) + static_cast<std::ptrdiff_t>(y) * rowbytes) +
+           x;
 }

@@ -22,4 +22,7 @@ struct SPBasicSuite;
 typedef PF_Err (*PF_PluginDataEntryFunction2Func)(PF_PluginDataPtr inPtr, PF_PluginDataCB2 cb,
                                                   SPBasicSuite *basic, const char *hostName,
                                                   const char *hostVersion);
-typedef PF_Err (*PF_PluginDataEntryFunctionFunc)(PF_PluginDataPtr inPtr, PF_PluginDataCB cb, ...);
+// The older form: five fixed parameters, like the newer one (not a variable argument list).
+typedef PF_Err (*PF_PluginDataEntryFunctionFunc)(PF_PluginDataPtr inPtr, PF_PluginDataCB cb,
+                                                 SPBasicSuite *basic, const char *hostName,
+                                                 const char *hostVersion);

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "optics/depth_falloff_taps.h"
+#include "optics/falloff_curve.h"
+#include "optics/falloff_distance.h"
 #include "records/mask_field.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -16,6 +19,19 @@ double depthFalloffValue(double d, double scale, bool mode);
 
 // The curve smoothed over the 13 taps around layer pixel (x, y).
 double softDepthFalloff(const VelloraMaskField &field, int x, int y, double scale, bool mode);
+
+// The same over any field reader (records/field_reader.h).
+template <typename Reader>
+inline double softDepthFalloffFrom(const Reader &reader, double maxDistance, int x, int y, double scale,
+                                   bool mode) {
+    double sum = 0.0;
+    for (const DepthFalloffTap &tap : kDepthFalloffTaps) {
+        const double d =
+            falloffDistanceFrom(reader, maxDistance, static_cast<long>(x) + tap.dx, static_cast<long>(y) + tap.dy);
+        sum += falloffCurve(d, scale, mode) * tap.weight;
+    }
+    return sum;
+}
 
 #if VELLORA_WINDOWS_PATHS
 // The curve evaluated once per pixel of the field's solid box grown by 4 (clipped to the layer).
@@ -30,8 +46,42 @@ struct DepthFalloffBuffer {
 void buildDepthFalloffBuffer(const VelloraMaskField &field, double scale, bool mode,
                              DepthFalloffBuffer &buffer);
 
-// Equals softDepthFalloff at every pixel of the solid box grown by 2.
-double velloraDepthFalloffFromBuffer(const DepthFalloffBuffer &buffer, int x, int y);
+// Near the buffer's edge the taps repeat the buffer's border, as the direct form repeats the layer's.
+double depthFalloffAtBufferEdge(const DepthFalloffBuffer &buffer, int x, int y);
+
+// True when every tap around (x, y) lies inside the buffer.
+inline bool depthFalloffBufferInterior(const DepthFalloffBuffer &buffer, int x, int y) {
+    return x >= buffer.left + kDepthFalloffTapReach && y >= buffer.top + kDepthFalloffTapReach &&
+           x < buffer.left + buffer.columns - kDepthFalloffTapReach &&
+           y < buffer.top + buffer.rows - kDepthFalloffTapReach;
+}
+
+// Equals softDepthFalloff at every pixel of the solid box grown by 2. Inline: the kernel calls it
+// for every glass pixel, and away from the buffer's edge every tap lies inside the buffer.
+inline double velloraDepthFalloffFromBuffer(const DepthFalloffBuffer &buffer, int x, int y) {
+    // A buffer over no pixels stands for a field without distances: everything is rim.
+    if (buffer.values.empty()) return 1.0;
+    if (!depthFalloffBufferInterior(buffer, x, y)) return depthFalloffAtBufferEdge(buffer, x, y);
+    const long stride = buffer.columns;
+    const double *centre = buffer.values.data() + (y - buffer.top) * stride + (x - buffer.left);
+    double sum = 0.0;
+    for (const DepthFalloffTap &tap : kDepthFalloffTaps) sum += centre[tap.dy * stride + tap.dx] * tap.weight;
+    return sum;
+}
+
+// The same for `count` consecutive pixels from (x, y) rightwards, every one interior: each tap is
+// then one run along a buffer row, and the pixels' sums (each in tap order) go in vector lanes.
+inline void velloraDepthFalloffRunFromBuffer(const DepthFalloffBuffer &buffer, int x, int y, int count,
+                                             double *out) {
+    const long stride = buffer.columns;
+    const double *centre = buffer.values.data() + (y - buffer.top) * stride + (x - buffer.left);
+    for (int i = 0; i < count; ++i) out[i] = 0.0;
+    for (const DepthFalloffTap &tap : kDepthFalloffTaps) {
+        const double *taps = centre + tap.dy * stride + tap.dx;
+        const double weight = tap.weight;
+        for (int i = 0; i < count; ++i) out[i] += taps[i] * weight;
+    }
+}
 #endif
 
 VELLORA_NAMESPACE_END

@@ -5,7 +5,9 @@
 #include <cstddef>
 
 #include "optics/depth_falloff_taps.h"
+#include "optics/falloff_curve.h"
 #include "optics/falloff_distance.h"
+#include "memory/scratch_vectors.h"
 #include "parallel/parallel_for.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -16,39 +18,19 @@ namespace {
 constexpr long kBufferMargin = 4;
 constexpr long kBufferRowGrain = 32768;
 
-void fillBufferRow(const VelloraMaskField &field, double scale, bool mode, DepthFalloffBuffer &buffer,
-                   long row) {
+void fillBufferRow(const VelloraMaskField &field, const FieldDirectWindow &window, double scale, bool mode,
+                   DepthFalloffBuffer &buffer, long row) {
     double *out = buffer.values.data() + static_cast<size_t>(row) * static_cast<size_t>(buffer.columns);
     const long y = buffer.top + row;
-    for (long i = 0; i < buffer.columns; ++i) {
-        out[i] = depthFalloffValue(falloffDistanceAt(field, buffer.left + i, y), scale, mode);
-    }
-}
-
-// Away from the buffer's edge every tap lies inside it.
-double interiorFalloff(const DepthFalloffBuffer &buffer, int x, int y) {
-    const ptrdiff_t stride = buffer.columns;
-    const double *centre = buffer.values.data() + (y - buffer.top) * stride + (x - buffer.left);
-    double sum = 0.0;
-    for (const DepthFalloffTap &tap : kDepthFalloffTaps) sum += centre[tap.dy * stride + tap.dx] * tap.weight;
-    return sum;
+    const double maxDistance = field.maxDistance;
+    forEachFieldRun(field, window, y, buffer.left, buffer.left + buffer.columns - 1,
+                    [&](const auto &reader, long begin, long end) {
+                        for (long x = begin; x < end; ++x)
+                            out[x - buffer.left] = falloffCurve(falloffDistanceFrom(reader, maxDistance, x, y), scale, mode);
+                    });
 }
 
 int clampTo(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-// Near the edge the taps repeat the buffer's border, as the direct form repeats the layer's.
-double edgeFalloff(const DepthFalloffBuffer &buffer, int x, int y) {
-    const int right = buffer.left + buffer.columns - 1;
-    const int bottom = buffer.top + buffer.rows - 1;
-    const ptrdiff_t stride = buffer.columns;
-    double sum = 0.0;
-    for (const DepthFalloffTap &tap : kDepthFalloffTaps) {
-        const int column = clampTo(x + tap.dx, buffer.left, right) - buffer.left;
-        const int row = clampTo(y + tap.dy, buffer.top, bottom) - buffer.top;
-        sum += buffer.values[row * stride + column] * tap.weight;
-    }
-    return sum;
-}
 
 }  // namespace
 
@@ -70,18 +52,25 @@ void buildDepthFalloffBuffer(const VelloraMaskField &field, double scale, bool m
         buffer.values.clear();
         return;
     }
-    buffer.values.resize(static_cast<size_t>(buffer.columns) * static_cast<size_t>(buffer.rows));
-    velloraParallelFor(0, buffer.rows, buffer.columns, kBufferRowGrain,
-                       [&field, scale, mode, &buffer](long row) { fillBufferRow(field, scale, mode, buffer, row); });
+    // Every value is written by the fill.
+    resizeScratchVector(buffer.values, static_cast<size_t>(buffer.columns) * static_cast<size_t>(buffer.rows));
+    const FieldDirectWindow window = fieldDirectWindow(field, 0);
+    velloraParallelFor(0, buffer.rows, buffer.columns, kBufferRowGrain, [&field, &window, scale, mode, &buffer](long row) {
+        fillBufferRow(field, window, scale, mode, buffer, row);
+    });
 }
 
-double velloraDepthFalloffFromBuffer(const DepthFalloffBuffer &buffer, int x, int y) {
-    // A buffer over no pixels stands for a field without distances: everything is rim.
-    if (buffer.values.empty()) return 1.0;
-    const bool interior = x >= buffer.left + kDepthFalloffTapReach && y >= buffer.top + kDepthFalloffTapReach &&
-                          x < buffer.left + buffer.columns - kDepthFalloffTapReach &&
-                          y < buffer.top + buffer.rows - kDepthFalloffTapReach;
-    return interior ? interiorFalloff(buffer, x, y) : edgeFalloff(buffer, x, y);
+double depthFalloffAtBufferEdge(const DepthFalloffBuffer &buffer, int x, int y) {
+    const int right = buffer.left + buffer.columns - 1;
+    const int bottom = buffer.top + buffer.rows - 1;
+    const ptrdiff_t stride = buffer.columns;
+    double sum = 0.0;
+    for (const DepthFalloffTap &tap : kDepthFalloffTaps) {
+        const int column = clampTo(x + tap.dx, buffer.left, right) - buffer.left;
+        const int row = clampTo(y + tap.dy, buffer.top, bottom) - buffer.top;
+        sum += buffer.values[row * stride + column] * tap.weight;
+    }
+    return sum;
 }
 
 VELLORA_NAMESPACE_END

@@ -2,14 +2,19 @@
 // [0, maxDistance]. The direct form and the Windows buffer read distances only through here.
 #pragma once
 
-#include "records/field_lookup.h"
+#include "records/field_reader.h"
 
 VELLORA_NAMESPACE_BEGIN
 
-inline double falloffDistanceAt(const VelloraMaskField &field, long x, long y) {
-    const double d = velloraDistanceAt(field, x, y);
+template <typename Reader>
+inline double falloffDistanceFrom(const Reader &reader, double maxDistance, long x, long y) {
+    const double d = reader.distance(x, y);
     if (d < 0) return 0.0;
-    return d > field.maxDistance ? field.maxDistance : d;
+    return d > maxDistance ? maxDistance : d;
+}
+
+inline double falloffDistanceAt(const VelloraMaskField &field, long x, long y) {
+    return falloffDistanceFrom(FieldLookupReader{field}, field.maxDistance, x, y);
 }
 
 VELLORA_NAMESPACE_END

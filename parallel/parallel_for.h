@@ -17,6 +17,8 @@
 #include "parallel/dispatch_standin.h"
 #elif defined(VELLORA_BACKEND_THREAD_POOL)
 #include "parallel/thread_pool.h"
+#elif defined(VELLORA_BACKEND_WINDOWS_POOL)
+#include "parallel/windows_pool.h"
 #else
 #error "no parallel back end selected"
 #endif
@@ -27,6 +29,8 @@ template <class Job>
 void velloraDispatch(Job &job) {
 #if defined(VELLORA_BACKEND_DISPATCH)
     dispatch_apply_f(job.chunks, nullptr, &job, &Job::run);
+#elif defined(VELLORA_BACKEND_WINDOWS_POOL)
+    velloraWindowsDispatch(job, velloraPoolCalls());
 #else
     velloraPoolRun(job.chunks, &job, &Job::run);
 #endif

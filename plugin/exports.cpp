@@ -1,4 +1,6 @@
 // The module's three exported functions, with C linkage. Everything else the module holds is hidden.
+#include <type_traits>
+
 #include "plugin/commands.h"
 
 #if defined(_WIN32)
@@ -20,8 +22,24 @@ VELLORA_EXPORT PF_Err PluginDataEntryFunction2(PF_PluginDataPtr inPtr, PF_Plugin
     return vellora::declareEffect(inPtr, cb);
 }
 
-VELLORA_EXPORT PF_Err PluginDataEntryFunction(PF_PluginDataPtr inPtr, PF_PluginDataCB cb, ...) {
+VELLORA_EXPORT PF_Err PluginDataEntryFunction(PF_PluginDataPtr inPtr, PF_PluginDataCB cb,
+                                              SPBasicSuite * /*basic*/, const char * /*hostName*/,
+                                              const char * /*hostVersion*/) {
     return vellora::declareEffectWithoutAddress(inPtr, cb);
 }
 
 }
+
+// The host calls these through its own idea of their types; both declaration functions take five
+// fixed parameters.
+static_assert(std::is_same<decltype(&EffectMain), PF_Err (*)(PF_Cmd, PF_InData *, PF_OutData *, PF_ParamDef **,
+                                                            PF_LayerDef *, void *)>::value,
+              "EffectMain's signature");
+static_assert(std::is_same<decltype(&PluginDataEntryFunction2),
+                           PF_Err (*)(PF_PluginDataPtr, PF_PluginDataCB2, SPBasicSuite *, const char *,
+                                      const char *)>::value,
+              "PluginDataEntryFunction2's signature");
+static_assert(std::is_same<decltype(&PluginDataEntryFunction),
+                           PF_Err (*)(PF_PluginDataPtr, PF_PluginDataCB, SPBasicSuite *, const char *,
+                                      const char *)>::value,
+              "PluginDataEntryFunction's signature");

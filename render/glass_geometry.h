@@ -1,44 +1,119 @@
-// Steps of the glass kernel that read the shape: depth terms, lens normal and shape coordinates.
-// The Windows code paths take the falloff from the frame's buffer and, when the axes are the image
-// axes, the coordinates and the normal from the frame's tables; the values are the same.
+// Steps of the glass kernel that read the shape, over a batch of glass pixels (render/glass_lanes.h):
+// the depth terms, then the lens normal and the clamped shape coordinates with their sines. Field
+// reads go through a field reader (records/field_reader.h). The Windows code paths take the falloff
+// from the frame's buffer and, when the axes are the image axes, the coordinates and the normal from
+// the frame's tables; the values are the same.
 #pragma once
 
 #include <cmath>
 
 #include "optics/depth_falloff.h"
 #include "optics/lens_normal.h"
-#include "render/glass_pixel.h"
+#include "render/glass_frame_terms.h"
+#include "render/glass_lanes.h"
 #include "render/glass_row_context.h"
+#include "render/shape_sine_memo.h"
 #include "render/smoothstep.h"
-#include "records/field_lookup.h"
 
 VELLORA_NAMESPACE_BEGIN
 
-template <typename Pixel>
-inline double glassFalloff(const GlassRowContext<Pixel> &ctx, int x, int y) {
 #if VELLORA_WINDOWS_PATHS
-    if (ctx.falloffBuffer != nullptr) return velloraDepthFalloffFromBuffer(*ctx.falloffBuffer, x, y);
+// From the frame's falloff buffer: a batch of consecutive interior pixels in one run along the
+// buffer's rows, any other batch pixel by pixel.
+inline void falloffsFromBuffer(const DepthFalloffBuffer &buffer, GlassLanes &g) {
+    const int first = g.column[0], last = g.column[g.count - 1];
+    const bool consecutive = last - first == g.count - 1;
+    if (consecutive && !buffer.values.empty() && depthFalloffBufferInterior(buffer, first, g.y) &&
+        depthFalloffBufferInterior(buffer, last, g.y)) {
+        velloraDepthFalloffRunFromBuffer(buffer, first, g.y, g.count, g.falloff);
+        return;
+    }
+    for (int i = 0; i < g.count; ++i) g.falloff[i] = velloraDepthFalloffFromBuffer(buffer, g.column[i], g.y);
+}
 #endif
-    return softDepthFalloff(ctx.field, x, y, ctx.bevel, ctx.info.depth > 0);
+
+// The pixel's inside distance and smoothed falloff, read from the field.
+template <typename Pixel, typename Reader>
+void readDepths(const GlassRowContext<Pixel> &ctx, const Reader &reader, GlassLanes &g) {
+    const double maxDistance = ctx.field.maxDistance;
+    for (int i = 0; i < g.count; ++i) g.insideDist[i] = glassClamp(reader.distance(g.column[i], g.y), 0, maxDistance);
+#if VELLORA_WINDOWS_PATHS
+    if (ctx.falloffBuffer != nullptr) {
+        falloffsFromBuffer(*ctx.falloffBuffer, g);
+        return;
+    }
+#endif
+    const bool mode = ctx.info.depth > 0;
+    for (int i = 0; i < g.count; ++i)
+        g.falloff[i] = softDepthFalloffFrom(reader, maxDistance, g.column[i], g.y, ctx.bevel, mode);
 }
 
-template <typename Pixel>
-inline void computeDepthTerms(const GlassRowContext<Pixel> &ctx, GlassPixel &p) {
-    p.insideDist = glassClamp(velloraDistanceAt(ctx.field, p.x, p.y), 0, ctx.field.maxDistance);
-    p.falloff = glassFalloff(ctx, p.x, p.y);
-    p.lensDepth = (0.82 * ctx.depthRamp + 0.18) * p.falloff * p.cov;
+// The shape's frame for the normal and the coordinates.
+struct ShapeAxes {
+    double centroidX, centroidY;
+    double axisUX, axisUY, axisVX, axisVY;
+    double halfU, halfV;  // extentU x 0.5, extentV x 0.5
+
+    explicit ShapeAxes(const VelloraMaskField &f)
+        : centroidX(f.centroidX), centroidY(f.centroidY), axisUX(f.axisUX), axisUY(f.axisUY), axisVX(f.axisVX),
+          axisVY(f.axisVY), halfU(f.extentU * 0.5), halfV(f.extentV * 0.5) {}
+
+    // The scaled coordinates of the offset (dx, dy) from the centroid, as shapeCoordinates forms them.
+    double s(double dx, double dy) const { return (dx * axisUX + dy * axisUY) / halfU; }
+    double t(double dx, double dy) const { return (dx * axisVX + dy * axisVY) / halfV; }
+};
+
+// Lens depth, the superellipse normal (every shape but the triangle) and the clamped coordinates,
+// from offsets formed once for both; see shapeCoordinates and superellipseNormal.
+inline void superellipseLanes(const GlassFrameTerms &t, const ShapeAxes &a, GlassLanes &g) {
+    const double dy = g.y - a.centroidY;
+    for (int i = 0; i < g.count; ++i) {
+        g.lensDepth[i] = t.lensDepthFactor * g.falloff[i] * g.cov[i];
+        const double dx = g.column[i] - a.centroidX;
+        const double s = a.s(dx, dy);
+        const double tt = a.t(dx, dy);
+        const double s3 = s * s * s / a.halfU;
+        const double t3 = tt * tt * tt / a.halfV;
+        const double gx = a.axisUX * s3 + a.axisVX * t3;
+        const double gy = a.axisUY * s3 + a.axisVY * t3;
+        const double len = std::sqrt(gx * gx + gy * gy);
+        const bool flat = len < kFlatGradient;
+        const double divisor = flat ? 1.0 : len;  // a flat lane divides by 1 and takes the axis instead
+        const double nx = gx / divisor, ny = gy / divisor;
+        g.nx[i] = flat ? a.axisVX : nx;
+        g.ny[i] = flat ? a.axisVY : ny;
+        g.uc[i] = glassClamp(s, -1, 1);
+        g.vc[i] = glassClamp(tt, -1, 1);
+    }
 }
 
-inline void computeShapeCoordinates(const VelloraMaskField &f, GlassPixel &p) {
-    const double dx = p.x - f.centroidX;
-    const double dy = p.y - f.centroidY;
-    const double u = (dx * f.axisUX + dy * f.axisUY) / (f.extentU * 0.5);
-    const double v = (dx * f.axisVX + dy * f.axisVY) / (f.extentV * 0.5);
-    p.uc = glassClamp(u, -1, 1);
-    p.vc = glassClamp(v, -1, 1);
-    p.sinU = std::sin(M_PI * p.uc);
-    p.sinV = std::sin(M_PI * p.vc);
+// Triangles: the normal from the distance raster's slope.
+template <typename Reader>
+void triangleLanes(const GlassFrameTerms &t, const VelloraMaskField &f, const Reader &reader, GlassLanes &g) {
+    for (int i = 0; i < g.count; ++i) {
+        g.lensDepth[i] = t.lensDepthFactor * g.falloff[i] * g.cov[i];
+        const ShapeCoordinates c = shapeCoordinates(f, g.column[i], g.y);
+        distanceGradientNormal(f, reader, g.column[i], g.y, &g.nx[i], &g.ny[i]);
+        g.uc[i] = glassClamp(c.s, -1, 1);
+        g.vc[i] = glassClamp(c.t, -1, 1);
+    }
 }
+
+inline void shapeSines(GlassLanes &g) {
+    for (int i = 0; i < g.count; ++i) {
+        g.sinU[i] = std::sin(M_PI * g.uc[i]);
+        g.sinV[i] = std::sin(M_PI * g.vc[i]);
+    }
+}
+
+#if VELLORA_WINDOWS_PATHS
+inline void rememberedSines(const ShapeSineMemo &memo, GlassLanes &g) {
+    for (int i = 0; i < g.count; ++i) {
+        g.sinU[i] = memoSine(memo.uKey, memo.uSine, g.column[i], g.uc[i]);
+        g.sinV[i] = memoSine(memo.vKey, memo.vSine, g.y, g.vc[i]);
+    }
+}
+#endif
 
 #if VELLORA_WINDOWS_PATHS
 template <typename Pixel>
@@ -48,46 +123,64 @@ inline bool axisTablesCover(const GlassRowContext<Pixel> &ctx, int x, int y) {
            static_cast<size_t>(x) < t->columnTable.size() && static_cast<size_t>(y) < t->rowTable.size();
 }
 
-// The superellipse normal for axes that coincide with the image axes, from the tabulated terms.
-inline void tabulatedLensNormal(const VelloraMaskField &f, const AxisCoordinateEntry &column,
-                                const AxisCoordinateEntry &row, GlassPixel &p) {
-    const double gx = column.cubed;
-    const double gy = row.cubed;
-    const double len = std::sqrt(gx * gx + gy * gy);
-    if (len < 0.0001) {
-        p.nx = f.axisVX;
-        p.ny = f.axisVY;
-    } else {
-        p.nx = gx / len;
-        p.ny = gy / len;
+// Axes that are the image axes: the coordinates, their sines and the superellipse normal's terms
+// come from the frame's tables. A pixel beyond the tables (none the kernel shades) is computed.
+template <typename Pixel>
+void tabulatedLanes(const GlassRowContext<Pixel> &ctx, const GlassFrameTerms &t, GlassLanes &g) {
+    const VelloraMaskField &f = ctx.field;
+    for (int i = 0; i < g.count; ++i) {
+        const int x = g.column[i];
+        g.lensDepth[i] = t.lensDepthFactor * g.falloff[i] * g.cov[i];
+        if (!axisTablesCover(ctx, x, g.y)) {
+            const ShapeCoordinates c = shapeCoordinates(f, x, g.y);
+            superellipseNormal(f, c, &g.nx[i], &g.ny[i]);
+            g.uc[i] = glassClamp(c.s, -1, 1);
+            g.vc[i] = glassClamp(c.t, -1, 1);
+            g.sinU[i] = std::sin(M_PI * g.uc[i]);
+            g.sinV[i] = std::sin(M_PI * g.vc[i]);
+            continue;
+        }
+        const AxisCoordinateEntry &column = ctx.axisTables->columnTable[x];
+        const AxisCoordinateEntry &row = ctx.axisTables->rowTable[g.y];
+        const double len = std::sqrt(column.cubed * column.cubed + row.cubed * row.cubed);
+        if (len < kFlatGradient) {
+            g.nx[i] = f.axisVX;
+            g.ny[i] = f.axisVY;
+        } else {
+            g.nx[i] = column.cubed / len;
+            g.ny[i] = row.cubed / len;
+        }
+        g.uc[i] = column.clamped;
+        g.sinU[i] = column.sine;
+        g.vc[i] = row.clamped;
+        g.sinV[i] = row.sine;
     }
 }
 #endif
 
-// Lens normal (step 4) and shape coordinates with the position vector and end weight (step 5).
-template <typename Pixel>
-inline void computeLensAndCoordinates(const GlassRowContext<Pixel> &ctx, GlassPixel &p) {
+// Lens depth, lens normal (step 4) and the clamped shape coordinates with their sines (step 5).
+template <typename Pixel, typename Reader>
+void lensAndCoordinates(const GlassRowContext<Pixel> &ctx, const GlassFrameTerms &t, const Reader &reader,
+                        GlassLanes &g) {
     const VelloraMaskField &f = ctx.field;
 #if VELLORA_WINDOWS_PATHS
-    if (axisTablesCover(ctx, p.x, p.y)) {
-        const AxisCoordinateEntry &column = ctx.axisTables->columnTable[p.x];
-        const AxisCoordinateEntry &row = ctx.axisTables->rowTable[p.y];
-        tabulatedLensNormal(f, column, row, p);
-        p.uc = column.clamped;
-        p.sinU = column.sine;
-        p.vc = row.clamped;
-        p.sinV = row.sine;
-    } else {
-        velloraShapeLensNormal(f, p.x, p.y, &p.nx, &p.ny);
-        computeShapeCoordinates(f, p);
+    if (ctx.axisTables != nullptr && ctx.axisTables->enabled) {
+        tabulatedLanes(ctx, t, g);
+        return;
     }
-#else
-    velloraShapeLensNormal(f, p.x, p.y, &p.nx, &p.ny);
-    computeShapeCoordinates(f, p);
 #endif
-    p.posX = p.uc * f.axisUX + p.vc * f.axisVX;
-    p.posY = p.uc * f.axisUY + p.vc * f.axisVY;
-    p.edgeU = glassSmoothstep(glassClamp((std::fabs(p.uc) - 0.05) / 0.95, 0, 1));
+    if (f.segmentCount == 3) {
+        triangleLanes(t, f, reader, g);
+        return;  // the triangle's directions use no sines
+    }
+    superellipseLanes(t, ShapeAxes(f), g);
+#if VELLORA_WINDOWS_PATHS
+    if (ctx.sineMemo != nullptr && !ctx.sineMemo->uKey.empty()) {
+        rememberedSines(*ctx.sineMemo, g);
+        return;
+    }
+#endif
+    shapeSines(g);
 }
 
 VELLORA_NAMESPACE_END

@@ -9,6 +9,7 @@
 #if VELLORA_WINDOWS_PATHS
 #include "optics/depth_falloff.h"
 #include "render/axis_coordinate_tables.h"
+#include "render/shape_sine_memo.h"
 #endif
 
 VELLORA_NAMESPACE_BEGIN
@@ -35,6 +36,7 @@ struct GlassRowContext {
     // Null buffer: the falloff is smoothed from the field for each pixel instead.
     const DepthFalloffBuffer *falloffBuffer;
     const AxisCoordinateTables *axisTables;  // null or disabled: coordinates per pixel
+    const ShapeSineMemo *sineMemo;           // null or empty: every sine computed
 #endif
 };
 

@@ -1,84 +1,128 @@
 #include "render/glass_row_kernel.h"
 
 #include "hostapi/pixel_traits.h"
+#include "records/field_reader.h"
+#include "render/backdrop_sample.h"
 #include "render/glass_color_steps.h"
+#include "render/glass_compose.h"
+#include "render/glass_frame_terms.h"
 #include "render/glass_geometry.h"
+#include "render/glass_lanes.h"
 #include "render/grain_hash.h"
 #include "render/refraction_terms.h"
-#include "records/field_lookup.h"
 
 VELLORA_NAMESPACE_BEGIN
 
 namespace {
 
-// The input pixel under (x, y), the nearest one for positions beyond the input, transparent black
-// without an input.
+// How far around a pixel the kernel reads the field: the falloff's taps reach 2.
+constexpr long kKernelFieldReach = 2;
+
+// The input pixels of one row: the nearest row for rows beyond the input, the nearest column for
+// columns beyond it, transparent black without an input.
 template <typename Pixel>
-Pixel sourcePixel(const PF_LayerDef &input, int x, int y) {
-    if (input.data == nullptr || input.width < 1 || input.height < 1) return Pixel{0, 0, 0, 0};
-    const long cx = x < 0 ? 0 : (x > input.width - 1 ? input.width - 1 : x);
-    const long cy = y < 0 ? 0 : (y > input.height - 1 ? input.height - 1 : y);
-    return *pixelAt<Pixel>(static_cast<const void *>(input.data), input.rowbytes, cx, cy);
+struct SourceRow {
+    const Pixel *pixels = nullptr;
+    long lastColumn = 0;
+
+    SourceRow(const PF_LayerDef &input, int y) {
+        if (input.data == nullptr || input.width < 1 || input.height < 1) return;
+        const long cy = y < 0 ? 0 : (y > input.height - 1 ? input.height - 1 : y);
+        pixels = pixelAt<Pixel>(static_cast<const void *>(input.data), input.rowbytes, 0, cy);
+        lastColumn = input.width - 1;
+    }
+
+    Pixel at(int x) const {
+        if (pixels == nullptr) return Pixel{0, 0, 0, 0};
+        return pixels[x < 0 ? 0 : (x > lastColumn ? lastColumn : x)];
+    }
+};
+
+// What every glass pixel of a row reads; held in locals so that the stores of the row's pixels,
+// which may alias anything, do not force them to be read again.
+template <typename Pixel>
+struct RowInputs {
+    const GlassRowContext<Pixel> &ctx;
+    GlassFrameTerms terms;
+    RefractionInputs refraction;
+    LightInputs light;
+    BackdropSource<Pixel> source;
+    SourceRow<Pixel> src;
+    Pixel *out;
+
+    RowInputs(const GlassRowContext<Pixel> &c, int y)
+        : ctx(c),
+          terms(glassFrameTerms(c)),
+          refraction{terms,          c.field.axisUX,  c.field.axisUY,   c.field.axisVX,    c.field.axisVY,
+                     c.bevel,        c.info.refraction, c.glassScale, c.info.dispersion},
+          light{terms.light, c.lightCos, c.lightSin, c.info.lightLengthLow, c.info.lightLengthHigh,
+                PixelTraits<Pixel>::kWhite},
+          source(backdropSource(c)),
+          src(c.input, y),
+          out(pixelAt<Pixel>(c.output.data, c.output.rowbytes, 0, y)) {}
+};
+
+// The plain variant never runs the edge-focus step; the Edge Focus variant runs it when the
+// frame's edge focus is above 0 (the driver picks it only then).
+template <bool EdgeFocus>
+void refraction(const RefractionInputs &in, bool triangle, GlassLanes &g) {
+    const bool focus = EdgeFocus && in.terms.edgeFocusOn;
+    if (triangle) {
+        focus ? refractionLanes<true, true>(in, g) : refractionLanes<true, false>(in, g);
+    } else {
+        focus ? refractionLanes<false, true>(in, g) : refractionLanes<false, false>(in, g);
+    }
 }
 
-// Clamped to [0, white] with NaN going to 0, then truncated toward zero.
-template <typename Pixel>
-typename PixelTraits<Pixel>::Channel storedChannel(double v) {
-    const double white = PixelTraits<Pixel>::kWhite;
-    const double clamped = v > 0 ? (v < white ? v : white) : 0.0;
-    return static_cast<typename PixelTraits<Pixel>::Channel>(clamped);
+// The steps of the formulas, each over the whole batch, in their order.
+template <typename Pixel, bool EdgeFocus, typename Reader>
+void shadeBatch(const RowInputs<Pixel> &row, const Reader &reader, GlassLanes &g) {
+    const GlassRowContext<Pixel> &ctx = row.ctx;
+    const GlassFrameTerms &t = row.terms;
+    readDepths(ctx, reader, g);
+    lensAndCoordinates(ctx, t, reader, g);
+    refraction<EdgeFocus>(row.refraction, ctx.field.segmentCount == 3, g);
+    refractAndDisperse(row.source, g);
+    shadeDepth(t, g);
+    if (ctx.info.glassColorEnabled) tintGlassColor(t, ctx.colorAmount, g);
+    if (ctx.info.coolTintEnabled) addCoolTint(t, ctx.info.coolTintStrength, g);
+    if (ctx.info.lightEnabled) {
+        readLightDistances(reader, g);
+        addLightStroke(row.light, g);
+    }
+    if (t.grainOn) addGrain(ctx.info.noiseAmount, ctx.colorScale, g);
+    composeAndStore(t, g, row.out);
+    g.count = 0;
 }
 
-// The built colour mixed over the input pixel by the coverage.
-template <typename Pixel>
-Pixel composeOver(const GlassRowContext<Pixel> &ctx, const GlassPixel &p, const Pixel &src) {
-    const double white = PixelTraits<Pixel>::kWhite;
-    const double m = glassClamp(ctx.info.mixPercent * 0.01, 0, 1) * p.cov;
-    const double alpha = std::max(p.cov * white, static_cast<double>(src.alpha));
-    const double red = src.red + (p.colorR - src.red) * m;
-    const double green = src.green + (p.colorG - src.green) * m;
-    const double blue = src.blue + (p.colorB - src.blue) * m;
-    return Pixel{storedChannel<Pixel>(alpha), storedChannel<Pixel>(red), storedChannel<Pixel>(green),
-                 storedChannel<Pixel>(blue)};
-}
-
-template <typename Pixel, bool EdgeFocus>
-Pixel shadeGlassPixel(const GlassRowContext<Pixel> &ctx, const LightStroke &light, GlassPixel &p,
-                      const Pixel &src, uint32_t grainNoiseValue) {
-    computeDepthTerms(ctx, p);
-    computeLensAndCoordinates(ctx, p);
-    computeRim(ctx, p);
-    computeDirections(ctx, p);
-    computeDisplacement(ctx, p);
-    if constexpr (EdgeFocus) applyEdgeFocus(ctx, p);
-    computeSamplePosition(p);
-    refractAndDisperse(ctx, p);
-    shadeDepth(ctx, p);
-    tintGlassColor(ctx, p);
-    addCoolTint(ctx, p);
-    addLightStroke(ctx, light, p);
-    if (ctx.info.noiseEnabled && ctx.info.noiseAmount > 0) addGrain(ctx, grainNoiseValue, p);
-    return composeOver(ctx, p, src);
+// Columns begin..end-1 of row y, all read through one reader: pixels without glass take the input
+// pixel, glass pixels are gathered into batches.
+template <typename Pixel, bool EdgeFocus, typename Reader>
+void glassRun(const RowInputs<Pixel> &row, const Reader &reader, GlassLanes &g, int begin, int end,
+              GrainRowWalk &grain) {
+    for (int x = begin; x < end; ++x, grain.nextColumn()) {
+        const Pixel src = row.src.at(x);
+        const double cov = reader.coverage(x, g.y);
+        if (cov <= 0.001) {
+            row.out[x] = src;
+            continue;
+        }
+        if (!g.add(x, cov, src, grain.noise())) shadeBatch<Pixel, EdgeFocus>(row, reader, g);
+    }
+    if (g.count > 0) shadeBatch<Pixel, EdgeFocus>(row, reader, g);
 }
 
 template <typename Pixel, bool EdgeFocus>
 void glassRow(const GlassRowContext<Pixel> &ctx, int y) {
     if (ctx.xLast < ctx.xFirst) return;
-    const LightStroke light = lightStrokeOf(ctx);
+    const RowInputs<Pixel> row(ctx, y);
+    GlassLanes lanes;
+    lanes.y = y;
     GrainRowWalk grain(ctx.xFirst, y, grainSeedProduct(ctx.info.noiseSeed));
-    for (int x = ctx.xFirst; x <= ctx.xLast; ++x, grain.nextColumn()) {
-        Pixel &out = *pixelAt<Pixel>(ctx.output.data, ctx.output.rowbytes, x, y);
-        const Pixel src = sourcePixel<Pixel>(ctx.input, x, y);
-        GlassPixel p{};
-        p.x = x;
-        p.y = y;
-        p.cov = velloraCoverageAt(ctx.field, x, y);
-        if (p.cov <= 0.001) {
-            out = src;
-            continue;
-        }
-        out = shadeGlassPixel<Pixel, EdgeFocus>(ctx, light, p, src, grain.noise());
-    }
+    const FieldDirectWindow window = fieldDirectWindow(ctx.field, kKernelFieldReach);
+    forEachFieldRun(ctx.field, window, y, ctx.xFirst, ctx.xLast, [&](const auto &reader, long begin, long end) {
+        glassRun<Pixel, EdgeFocus>(row, reader, lanes, static_cast<int>(begin), static_cast<int>(end), grain);
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "frost/frost_backdrop.h"
 #include "hostapi/pixel_traits.h"
+#include "memory/scratch_vectors.h"
 #include "optics/depth_falloff.h"
 #include "parallel/parallel_for.h"
 #include "render/frame_values.h"
@@ -12,6 +13,7 @@
 #include "render/glass_row_kernel.h"
 #if VELLORA_WINDOWS_PATHS
 #include "render/axis_coordinate_tables.h"
+#include "render/shape_sine_memo.h"
 #endif
 
 VELLORA_NAMESPACE_BEGIN
@@ -81,7 +83,7 @@ void renderGlass(const PF_LayerDef &input, PF_LayerDef &output, const GlassInfo 
     GlassRowContext<Pixel> ctx{output, 0, -1, input, field, info, 0, 0, 0, 0, {}, 0, 0, 0, 0, 0
 #if VELLORA_WINDOWS_PATHS
                                ,
-                               nullptr, nullptr
+                               nullptr, nullptr, nullptr
 #endif
     };
     fillFrameValues(ctx);
@@ -94,8 +96,16 @@ void renderGlass(const PF_LayerDef &input, PF_LayerDef &output, const GlassInfo 
     AxisCoordinateTables axes;
     buildAxisCoordinateTables(field, axes);
     ctx.axisTables = &axes;
+    ShapeSineMemo sines;
+    if (!axes.enabled) buildShapeSineMemo(field, sines);
+    ctx.sineMemo = &sines;
 #endif
     renderRows(output, ctx);
+    // The frame's big buffers serve the next frame (should a row throw, they are simply freed).
+    giveBackScratchVector(ctx.frost.pixels);
+#if VELLORA_WINDOWS_PATHS
+    giveBackScratchVector(falloff.values);
+#endif
 }
 
 }  // namespace

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Every test: installs what is missing, builds from scratch (release, then with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs the whole suite in both builds.
+# Every test: installs what is missing, builds from scratch (the Windows cross build, run under Wine;
+# then release, and with AddressSanitizer and UndefinedBehaviorSanitizer) and runs the whole suite
+# in each build; then runs the threaded tests under ThreadSanitizer and each fuzz target for a short
+# while over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-rm -rf build/release build/sanitize
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+rm -rf build/windows build/release build/sanitize build/tsan build/fuzz
+
+# The Windows deliverable: Vellora.aex and the Windows programs cross-built with MinGW-w64, their
+# tests run under Wine, and the module file's tables and resource checked.
+windows_start=$(date +%s)
+cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+cmake --build build/windows -j"$jobs"
+ctest --test-dir build/windows --output-on-failure
+windows_seconds=$(( $(date +%s) - windows_start ))
+
+# The Linux build also compares its renderer's pictures with the Windows one's (windows_parity).
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELLORA_WINDOWS_BUILD_DIR="$PWD/build/windows"
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure
 
@@ -17,4 +29,17 @@ cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure
 
+# ThreadSanitizer: the parallel loop, the cache, the render and host-threading tests (the unit and
+# host suites) and the stress test of eight host threads through both modules.
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Release -DVELLORA_TSAN=ON -DVELLORA_BUILD_BENCH=OFF
+cmake --build build/tsan -j"$jobs" --target vellora_unit_winpaths vellora_unit_macpaths vellora_host_tests \
+  vellora_stress_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build/tsan --output-on-failure -R '^(unit_winpaths|unit_macpaths|host|stress)$'
+
+# Fuzz targets (clang, ASan, UBSan): each runs its corpus, the inputs that once found a fault among
+# them, and then fuzzes for a few seconds.
+FUZZ_SEED=1 bash scripts/fuzz.sh 15
+
+echo "the Windows build and its tests took ${windows_seconds} s"
 echo "all tests passed"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostapi/pixel_traits.h"
+#include "memory/scratch_vectors.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -18,18 +19,22 @@ VELLORA_NAMESPACE_BEGIN
 inline double alphaCoverage(const PF_Pixel &p) { return std::min(1.0, p.alpha / 255.0); }
 inline double alphaCoverage(const PF_Pixel16 &p) { return std::min(1.0, p.alpha * (1 / 32768.0)); }
 
-// width x height values (the layer size); pixels the matte does not reach stay 0.
+// width x height values (the layer size); pixels the matte does not reach are 0. The raster comes
+// from the scratch shelf: give it back once the field is built.
 template <typename Pixel>
 std::vector<double> matteCoverageRaster(const PF_LayerDef &matte, long width, long height) {
     if (width <= 0 || height <= 0) return {};
-    std::vector<double> raster(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0);
-    if (matte.data == nullptr) return raster;
-    const long rows = std::min<long>(height, matte.height);
-    const long columns = std::min<long>(width, matte.width);
-    for (long y = 0; y < rows; ++y) {
-        const Pixel *row = pixelAt<Pixel>(static_cast<const void *>(matte.data), matte.rowbytes, 0, y);
+    std::vector<double> raster = takeScratchVector<double>(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const long rows = matte.data == nullptr ? 0 : std::min<long>(height, matte.height);
+    const long columns = std::max<long>(std::min<long>(width, matte.width), 0);
+    for (long y = 0; y < height; ++y) {
         double *out = raster.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (long x = 0; x < columns; ++x) out[x] = alphaCoverage(row[x]);
+        long x = 0;
+        if (y < rows) {
+            const Pixel *row = pixelAt<Pixel>(static_cast<const void *>(matte.data), matte.rowbytes, 0, y);
+            for (; x < columns; ++x) out[x] = alphaCoverage(row[x]);
+        }
+        std::fill(out + x, out + width, 0.0);
     }
     return raster;
 }

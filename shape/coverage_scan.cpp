@@ -4,41 +4,50 @@
 
 VELLORA_NAMESPACE_BEGIN
 
-void RasterBox::add(long x, long y) {
+void RasterBox::addRun(long first, long last, long y) {
     if (empty()) {
-        x0 = x1 = x;
+        x0 = first;
+        x1 = last;
         y0 = y1 = y;
         return;
     }
-    x0 = std::min(x0, x);
-    x1 = std::max(x1, x);
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
     y0 = std::min(y0, y);
     y1 = std::max(y1, y);
 }
 
-CoverageScan scanCoverage(const std::vector<double> &input, VelloraMaskField &field, double far) {
-    CoverageScan scan;
+namespace {
+
+// Sums over the solid pixels in raster order, as one walk over the raster would add them.
+void addFirstMoments(const std::vector<CoverageRowScan> &rows, const VelloraMaskField &field, CoverageScan &scan) {
     const long originX = fieldOriginX(field);
     const long originY = fieldOriginY(field);
-    const size_t width = static_cast<size_t>(field.width);
-    for (long y = 0; y < field.height; ++y) {
-        const size_t row = static_cast<size_t>(y) * width;
-        for (long x = 0; x < field.width; ++x) {
-            const size_t i = row + static_cast<size_t>(x);
-            const double c0 = input[i];
-            const double c = c0 < 0 ? 0.0 : std::min(c0, 1.0);
-            field.coverage[i] = c;
-            field.distance[i] = c > kInsideCoverage ? far : 0.0;
-            if (!(c > kInsideCoverage)) continue;
-            ++scan.insideCount;
-            scan.inside.add(x, y);
+    for (long y = scan.solid.y0; y <= scan.solid.y1; ++y) {
+        const CoverageRowScan &row = rows[static_cast<size_t>(y)];
+        const double *coverage = field.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(field.width);
+        for (long x = row.solidFirst; x <= row.solidLast; ++x) {
+            const double c = coverage[x];
             if (!(c > kSolidCoverage)) continue;
-            scan.solid.add(x, y);
             scan.weightSum += c;
             scan.xSum += c * static_cast<double>(x + originX);
             scan.ySum += c * static_cast<double>(y + originY);
         }
     }
+}
+
+}  // namespace
+
+CoverageScan combineCoverageRows(const std::vector<CoverageRowScan> &rows, const VelloraMaskField &field) {
+    CoverageScan scan;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CoverageRowScan &row = rows[i];
+        const long y = static_cast<long>(i);
+        scan.insideCount += row.insideCount;
+        if (row.insideCount > 0) scan.inside.addRun(row.insideFirst, row.insideLast, y);
+        if (row.solidFirst <= row.solidLast) scan.solid.addRun(row.solidFirst, row.solidLast, y);
+    }
+    if (!scan.solid.empty()) addFirstMoments(rows, field, scan);
     return scan;
 }
 

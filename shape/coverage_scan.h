@@ -1,12 +1,18 @@
-// The one linear pass over a coverage raster: clamps every value into the field, marks inside pixels
-// for the distance transform and gathers what the later steps need (boxes, counts, first moments),
-// so that no later step has to walk the whole raster again.
+// The one pass over a coverage raster: clamps every value into the field, marks inside pixels for
+// the distance transform and gathers what the later steps need (boxes, counts, first moments), so
+// that no later step has to walk the whole raster again.
+//
+// The rows are independent and go through the field's row loop; what must be summed in raster order
+// (the coverage-weighted first moments, whose rounding depends on the order) is summed afterwards,
+// row by row, over each row's solid columns only.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 #include "records/mask_field.h"
+#include "shape/field_rows.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -25,7 +31,9 @@ struct RasterBox {
     bool empty() const { return x1 < x0 || y1 < y0; }
     long width() const { return x1 - x0 + 1; }
     long height() const { return y1 - y0 + 1; }
-    void add(long x, long y);
+    void add(long x, long y) { addRun(x, x, y); }
+    // Adds the pixels first..last of row y (first <= last).
+    void addRun(long first, long last, long y);
 };
 
 struct CoverageScan {
@@ -37,8 +45,59 @@ struct CoverageScan {
     double ySum = 0;
 };
 
-// input holds field.width x field.height values and field.coverage / field.distance are already
-// sized; inside pixels get `far` as their starting distance.
-CoverageScan scanCoverage(const std::vector<double> &input, VelloraMaskField &field, double far);
+// What one raster row holds: its inside pixels and the span of its solid ones.
+struct CoverageRowScan {
+    size_t insideCount = 0;
+    long insideFirst = 0;
+    long insideLast = -1;
+    long solidFirst = 0;
+    long solidLast = -1;
+};
+
+// Clamps values[0 .. width) into the row's coverage and starting distances (`far` inside, 0 else).
+template <typename Row>
+CoverageRowScan scanCoverageRow(const Row &values, long width, double far, double *coverage, double *distance) {
+    CoverageRowScan row;
+    for (long x = 0; x < width; ++x) {
+        const double c0 = values[x];
+        const double c = c0 < 0 ? 0.0 : std::min(c0, 1.0);
+        coverage[x] = c;
+        const bool inside = c > kInsideCoverage;
+        distance[x] = inside ? far : 0.0;
+        if (!inside) continue;
+        if (row.insideCount++ == 0) row.insideFirst = x;
+        row.insideLast = x;
+        if (!(c > kSolidCoverage)) continue;
+        if (row.solidLast < row.solidFirst) row.solidFirst = x;
+        row.solidLast = x;
+    }
+    return row;
+}
+
+// Boxes and counts of all rows, then the first moments in raster order.
+CoverageScan combineCoverageRows(const std::vector<CoverageRowScan> &rows, const VelloraMaskField &field);
+
+// source.row(y) gives the input values of raster row y (indexable 0 .. width - 1). field.coverage
+// and field.distance must hold width x height values; every one of them is written.
+template <typename Source>
+CoverageScan scanCoverage(const Source &source, VelloraMaskField &field, double far) {
+    std::vector<CoverageRowScan> rows(static_cast<size_t>(field.height));
+    const long width = field.width;
+    double *const coverage = field.coverage.data();
+    double *const distance = field.distance.data();
+    forEachFieldRow(field.height, width, [&](long y) {
+        const size_t offset = static_cast<size_t>(y) * static_cast<size_t>(width);
+        rows[static_cast<size_t>(y)] = scanCoverageRow(source.row(y), width, far, coverage + offset, distance + offset);
+    });
+    return combineCoverageRows(rows, field);
+}
+
+// The input values as a vector in raster order.
+struct CoverageVectorSource {
+    const double *values;
+    long width;
+
+    const double *row(long y) const { return values + static_cast<size_t>(y) * static_cast<size_t>(width); }
+};
 
 VELLORA_NAMESPACE_END

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <limits>
 
+#include "memory/scratch_vectors.h"
 #include "shape/chamfer_distance.h"
 #include "shape/coverage_scan.h"
+#include "shape/mask_field_derive.h"
 #include "shape/principal_axes.h"
 #include "shape/rectangle_distance.h"
 #include "shape/solid_extents.h"
@@ -36,15 +38,22 @@ double insideDistance(VelloraMaskField &field, const CoverageScan &scan) {
 #endif
 }
 
-// Everything after the sizes and placement are stored in the field.
-bool deriveField(const std::vector<double> &coverage, VelloraMaskField &field, double far) {
-    const size_t n = coverage.size();
-    field.coverage.assign(n, 0.0);
-    field.distance.assign(n, 0.0);
+}  // namespace
+
+void prepareFieldRasters(VelloraMaskField &field) {
+    const size_t n = static_cast<size_t>(field.width) * static_cast<size_t>(field.height);
+    resizeScratchVector(field.coverage, n);
+    resizeScratchVector(field.distance, n);
     field.maxDistance = 0;
     field.segmentCount = 0;
+}
 
-    const CoverageScan scan = scanCoverage(coverage, field, far);
+void recycleFieldRasters(VelloraMaskField &field) {
+    giveBackScratchVector(field.coverage);
+    giveBackScratchVector(field.distance);
+}
+
+bool finishMaskField(VelloraMaskField &field, const CoverageScan &scan, double far) {
     if (scan.solid.empty() || scan.weightSum <= 0) return false;
 
     field.minX = scan.solid.x0 + fieldOriginX(field);
@@ -61,24 +70,27 @@ bool deriveField(const std::vector<double> &coverage, VelloraMaskField &field, d
     return true;
 }
 
-}  // namespace
-
 #if VELLORA_WINDOWS_PATHS
+
+double placeMaskField(VelloraMaskField &field, long width, long height, long originX, long originY,
+                      long frameWidth, long frameHeight) {
+    if (frameWidth <= 0) frameWidth = width;
+    if (frameHeight <= 0) frameHeight = height;
+    field.frameWidth = frameWidth;
+    field.frameHeight = frameHeight;
+    field.width = width;
+    field.height = height;
+    field.originX = originX;
+    field.originY = originY;
+    return static_cast<double>(frameWidth) + static_cast<double>(frameHeight) + 4.0;
+}
 
 bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long width, long height,
                                     VelloraMaskField *out, long originX, long originY, long frameWidth,
                                     long frameHeight) {
-    if (frameWidth <= 0) frameWidth = width;
-    if (frameHeight <= 0) frameHeight = height;
-    const double far = static_cast<double>(frameWidth) + static_cast<double>(frameHeight) + 4.0;
     if (!wellFormed(coverage, width, height, out)) return false;
-    out->frameWidth = frameWidth;
-    out->frameHeight = frameHeight;
-    out->width = width;
-    out->height = height;
-    out->originX = originX;
-    out->originY = originY;
-    return deriveField(coverage, *out, far);
+    const double far = placeMaskField(*out, width, height, originX, originY, frameWidth, frameHeight);
+    return deriveMaskField(CoverageVectorSource{coverage.data(), width}, *out, far);
 }
 
 #else
@@ -89,7 +101,7 @@ bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long wi
     if (!wellFormed(coverage, width, height, out)) return false;
     out->width = width;
     out->height = height;
-    return deriveField(coverage, *out, far);
+    return deriveMaskField(CoverageVectorSource{coverage.data(), width}, *out, far);
 }
 
 #endif

@@ -30,4 +30,8 @@ bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long wi
                                     VelloraMaskField *out);
 #endif
 
+// Hands a field's two rasters to the scratch shelf (memory/scratch_vectors.h) once no one reads the
+// field any more, so that the next field built takes them instead of fresh memory.
+void recycleFieldRasters(VelloraMaskField &field);
+
 VELLORA_NAMESPACE_END

@@ -126,6 +126,10 @@ void maskFieldCacheStore(MaskFieldCacheKey &&key, SharedMaskField field) {
     maskFieldCache.store(std::move(key), std::move(field));
 }
 
+size_t maskFieldCacheEntries() { return maskFieldCache.entryCount(); }
+
+uint64_t maskFieldCacheBytes() { return maskFieldCache.totalBytes(); }
+
 VELLORA_NAMESPACE_END
 
 #endif

@@ -73,6 +73,10 @@ private:
 // The module-wide cache the shape front end consults.
 SharedMaskField maskFieldCacheFind(const MaskFieldCacheKey &key);
 void maskFieldCacheStore(MaskFieldCacheKey &&key, SharedMaskField field);
+// What the module-wide cache holds now: entries and their estimated bytes. Not exported by the
+// module; tests that must watch the cache link a module of their own around it.
+size_t maskFieldCacheEntries();
+uint64_t maskFieldCacheBytes();
 
 VELLORA_NAMESPACE_END
 

@@ -1,15 +1,20 @@
 // Windows code paths: velloraBuildMaskFieldFromMatte reads only the part of the matte that holds the
 // mask (plus a margin, so the distance transform sees outside pixels around the shape) and builds
-// the field from that part alone.
+// the field from that part alone, reading the matte's alpha as coverage where the field's pass
+// reads its input; the values are those of a coverage copy of that part handed to
+// velloraBuildMaskFieldFromAlpha.
 #include "shape/mask_field_build.h"
 
 #if VELLORA_WINDOWS_PATHS
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "hostapi/pixel_traits.h"
 #include "shape/coverage_scan.h"
+#include "shape/field_rows.h"
+#include "shape/mask_field_derive.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -36,31 +41,47 @@ Span2D readableScan(const PF_LayerDef &matte, long frameWidth, long frameHeight,
             std::min(static_cast<long>(scanRect.right), width), std::min(static_cast<long>(scanRect.bottom), height)};
 }
 
+// Each row's first and last column of non-zero alpha, rows through the field's row loop; then the box
+// of them all.
 template <typename Pixel>
 RasterBox nonZeroAlphaBox(const PF_LayerDef &matte, const Span2D &scan) {
     RasterBox box;
-    for (long y = scan.top; y < scan.bottom; ++y) {
-        const Pixel *row = pixelAt<Pixel>(matte.data, matte.rowbytes, 0, y);
-        for (long x = scan.left; x < scan.right; ++x)
-            if (row[x].alpha != 0) box.add(x, y);
-    }
+    if (scan.right <= scan.left || scan.bottom <= scan.top) return box;
+    std::vector<RasterBox> rows(static_cast<size_t>(scan.bottom - scan.top));
+    forEachFieldRow(scan.bottom - scan.top, scan.right - scan.left, [&](long i) {
+        const Pixel *row = pixelAt<Pixel>(matte.data, matte.rowbytes, 0, scan.top + i);
+        long x = scan.left;
+        while (x < scan.right && row[x].alpha == 0) ++x;
+        if (x == scan.right) return;
+        long last = scan.right - 1;
+        while (row[last].alpha == 0) --last;
+        rows[static_cast<size_t>(i)].addRun(x, last, scan.top + i);
+    });
+    for (const RasterBox &row : rows)
+        if (!row.empty()) box.addRun(row.x0, row.x1, row.y0);
     return box;
 }
 
-// Coverage of the layer rectangle `area`; pixels the matte does not have stay 0.
+// Coverage of the layer rectangle `area`, row by row; pixels the matte does not have read 0.
 template <typename Pixel>
-std::vector<double> areaCoverage(const PF_LayerDef &matte, const Span2D &area) {
-    const long width = area.right - area.left;
-    std::vector<double> coverage(static_cast<size_t>(width) * static_cast<size_t>(area.bottom - area.top), 0.0);
-    const long right = std::min(area.right, static_cast<long>(matte.width));
-    const long bottom = std::min(area.bottom, static_cast<long>(matte.height));
-    for (long y = area.top; y < bottom; ++y) {
-        const Pixel *row = pixelAt<Pixel>(matte.data, matte.rowbytes, 0, y);
-        double *out = coverage.data() + static_cast<size_t>(y - area.top) * static_cast<size_t>(width);
-        for (long x = area.left; x < right; ++x) out[x - area.left] = alphaCoverage(row[x]);
+struct MatteCoverageSource {
+    const PF_LayerDef &matte;
+    Span2D area;
+
+    struct Row {
+        const Pixel *pixels;  // the area's first column in this row of the matte
+        long available;       // columns of the area the matte has
+
+        double operator[](long x) const { return x < available ? alphaCoverage(pixels[x]) : 0.0; }
+    };
+
+    Row row(long y) const {
+        const long layerRow = area.top + y;
+        if (layerRow >= matte.height) return {nullptr, 0};
+        const long right = std::min(area.right, static_cast<long>(matte.width));
+        return {pixelAt<Pixel>(matte.data, matte.rowbytes, area.left, layerRow), std::max(right - area.left, 0L)};
     }
-    return coverage;
-}
+};
 
 }  // namespace
 
@@ -75,9 +96,8 @@ bool velloraBuildMaskFieldFromMatte(const PF_LayerDef &matte, long frameWidth, l
     const long width = area.right - area.left;
     const long height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return false;
-    const std::vector<double> coverage = areaCoverage<Pixel>(matte, area);
-    return velloraBuildMaskFieldFromAlpha(coverage, width, height, out, area.left, area.top, frameWidth,
-                                          frameHeight);
+    const double far = placeMaskField(*out, width, height, area.left, area.top, frameWidth, frameHeight);
+    return deriveMaskField(MatteCoverageSource<Pixel>{matte, area}, *out, far);
 }
 
 template bool velloraBuildMaskFieldFromMatte<PF_Pixel>(const PF_LayerDef &, long, long, VelloraMaskField *,

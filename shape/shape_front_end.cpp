@@ -11,6 +11,7 @@
 #if VELLORA_WINDOWS_PATHS
 #include "shape/path_pixel_bounds.h"
 #else
+#include "memory/scratch_vectors.h"
 #include "shape/coverage_raster.h"
 #endif
 
@@ -49,26 +50,28 @@ bool buildFromMatte(const ShapeScan &scan, const PF_EffectWorld &matte, VelloraM
     return scan.deep ? velloraBuildMaskFieldFromMatte<PF_Pixel16>(matte, width, height, &field, scan.rect)
                      : velloraBuildMaskFieldFromMatte<PF_Pixel>(matte, width, height, &field, scan.rect);
 #else
-    const std::vector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
-                                                 : matteCoverageRaster<PF_Pixel>(matte, width, height);
-    return velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
+    std::vector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
+                                           : matteCoverageRaster<PF_Pixel>(matte, width, height);
+    const bool built = velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
+    giveBackScratchVector(raster);
+    return built;
 #endif
 }
 
 // The host scan-converts the outline into the matte's alpha; the field is built from it when the
 // host managed. The mask suite goes back before the matte does.
-PF_Err maskAndBuild(const ShapeScan &scan, PF_PathOutlinePtr outline, ScratchWorld &matte,
+PF_Err maskAndBuild(const ShapeScan &scan, CheckedOutPath &path, ScratchWorld &matte,
                     VelloraMaskField &field, bool &built) {
     MaskSuiteLease lease(*scan.in_data->pica_basicP);
-    const AEGP_MaskSuite1 *mask = lease.acquire();
+    const PF_MaskSuite1 *mask = lease.acquire();
     if (mask == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
 #if VELLORA_WINDOWS_PATHS
     PF_Rect box = scan.rect;
 #else
     PF_Rect box = {0, 0, scan.output.width, scan.output.height};
 #endif
-    const PF_Err err = mask->MaskWorldWithPath(scan.in_data->effect_ref, outline, 0.0, 0.0, false, 1.0,
-                                               scan.in_data->quality, &matte.world(), &box);
+    const PF_Err err = mask->PF_MaskWorldWithPath(scan.in_data->effect_ref, path.outlineAddress(), 0.0, 0.0,
+                                                  false, 1.0, scan.in_data->quality, &matte.world(), &box);
     if (err != PF_Err_NONE) return err;
     if (matte.hasPixels()) built = buildFromMatte(scan, matte.world(), field);
     return PF_Err_NONE;
@@ -84,7 +87,7 @@ PF_Err scanConvert(const ShapeScan &scan, CheckedOutPath &path, VelloraMaskField
         ScratchWorld matte(*scan.in_data);
         result = matte.create(scan.output.width, scan.output.height, scan.deep);
         if (result == PF_Err_NONE && matte.hasPixels()) result = fillOpaqueWhite(scan, matte.world());
-        if (result == PF_Err_NONE) result = maskAndBuild(scan, path.outline(), matte, field, built);
+        if (result == PF_Err_NONE) result = maskAndBuild(scan, path, matte, field, built);
         result = keepFirst(result, matte.dispose());
     }
     return keepFirst(result, path.checkIn());
@@ -156,10 +159,18 @@ PF_Err fetchShape(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &
 
 }  // namespace
 
+#if !VELLORA_WINDOWS_PATHS
+ShapeMaskField::~ShapeMaskField() { recycleFieldRasters(field); }
+#endif
+
 ShapeMaskField acquireShapeMaskField(PF_InData *in_data, PF_ParamDef *params[], PF_LayerDef *output) {
     ShapeMaskField shape;
 #if VELLORA_WINDOWS_PATHS
-    const std::shared_ptr<VelloraMaskField> fresh = std::make_shared<VelloraMaskField>();
+    // Whoever lets the field go last (this render, another one, the cache) recycles its rasters.
+    const std::shared_ptr<VelloraMaskField> fresh(new VelloraMaskField, [](VelloraMaskField *field) {
+        recycleFieldRasters(*field);
+        delete field;
+    });
     ShapeFetch fetch(*fresh, shape);
     shape.err = fetchShape(in_data, params, *output, fetch);
     if (shape.err == PF_Err_NONE && shape.usable && !shape.field) {

@@ -13,6 +13,13 @@
 VELLORA_NAMESPACE_BEGIN
 
 struct ShapeMaskField {
+#if !VELLORA_WINDOWS_PATHS
+    // The field dies with the render; its rasters go back to the scratch shelf.
+    ShapeMaskField() = default;
+    ShapeMaskField(ShapeMaskField &&) = default;
+    ShapeMaskField &operator=(ShapeMaskField &&) = default;
+    ~ShapeMaskField();
+#endif
     PF_Err err = PF_Err_NONE;
 #if VELLORA_WINDOWS_PATHS
     SharedMaskField field;  // possibly also held by the cache and by other renders

@@ -34,6 +34,8 @@ public:
     }
 
     PF_PathOutlinePtr outline() const { return outline_; }
+    // The mask call takes the checked-out handle by its address.
+    PF_PathOutlinePtr *outlineAddress() { return &outline_; }
 
 private:
     const PF_PathQuerySuite1 &query_;
@@ -76,6 +78,11 @@ private:
     bool made_ = false;
 };
 
+// Spelled out rather than taken from a header: the host's headers have a same-looking name macro
+// that stands for another suite.
+constexpr const char *kMaskSuiteName = "AEGP Mask Suite";
+constexpr A_long kMaskSuiteVersion = 1;
+
 class MaskSuiteLease {
 public:
     explicit MaskSuiteLease(const SPBasicSuite &basic) : basic_(basic) {}
@@ -85,17 +92,17 @@ public:
 
     // Null when the host cannot supply the suite. Whatever the host reports as handed out is
     // released again, even when it is unusable.
-    const AEGP_MaskSuite1 *acquire() {
+    const PF_MaskSuite1 *acquire() {
         const void *suite = nullptr;
-        const SPErr err = basic_.AcquireSuite(kAEGPMaskSuite, kAEGPMaskSuiteVersion1, &suite);
+        const SPErr err = basic_.AcquireSuite(kMaskSuiteName, kMaskSuiteVersion, &suite);
         held_ = err == kSPNoError || suite != nullptr;
-        return err == kSPNoError ? static_cast<const AEGP_MaskSuite1 *>(suite) : nullptr;
+        return err == kSPNoError ? static_cast<const PF_MaskSuite1 *>(suite) : nullptr;
     }
 
     void release() {
         if (!held_) return;
         held_ = false;
-        basic_.ReleaseSuite(kAEGPMaskSuite, kAEGPMaskSuiteVersion1);
+        basic_.ReleaseSuite(kMaskSuiteName, kMaskSuiteVersion);
     }
 
 private:

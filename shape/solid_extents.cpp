@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
+#include "shape/field_rows.h"
 #include "shape/solid_pixels.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -19,14 +21,27 @@ struct AxisSpans {
     Span v;
 };
 
+void widen(AxisSpans &s, const AxisSpans &by) {
+    s.u = {std::min(s.u.min, by.u.min), std::max(s.u.max, by.u.max)};
+    s.v = {std::min(s.v.min, by.v.min), std::max(s.v.max, by.v.max)};
+}
+
+// Each row of the solid box through the field's row loop, then the rows together: minima and
+// maxima do not depend on the order they are taken in.
 AxisSpans projectedSpans(const VelloraMaskField &field, const RasterBox &solid, double far) {
-    AxisSpans s{{far, -far}, {far, -far}};
-    forEachSolidPixel(field, solid, [&s, &field](double, double dx, double dy) {
-        const double u = dx * field.axisUX + dy * field.axisUY;
-        const double v = dx * field.axisVX + dy * field.axisVY;
-        s.u = {std::min(s.u.min, u), std::max(s.u.max, u)};
-        s.v = {std::min(s.v.min, v), std::max(s.v.max, v)};
+    const AxisSpans none{{far, -far}, {far, -far}};
+    std::vector<AxisSpans> rows(static_cast<size_t>(solid.height()), none);
+    forEachFieldRow(solid.height(), solid.width(), [&](long i) {
+        AxisSpans &s = rows[static_cast<size_t>(i)];
+        forEachSolidPixelOfRow(field, solid, solid.y0 + i, [&s, &field](double, double dx, double dy) {
+            const double u = dx * field.axisUX + dy * field.axisUY;
+            const double v = dx * field.axisVX + dy * field.axisVY;
+            s.u = {std::min(s.u.min, u), std::max(s.u.max, u)};
+            s.v = {std::min(s.v.min, v), std::max(s.v.max, v)};
+        });
     });
+    AxisSpans s = none;
+    for (const AxisSpans &row : rows) widen(s, row);
     return s;
 }
 

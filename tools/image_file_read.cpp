@@ -1,4 +1,4 @@
-// Reading: PNG files through libpng (png_read.h), every other format through the image library
+// Reading: PNG files through libpng (png_decode.h), every other format through the image library
 // module (oiio_codec.h); either way into plain samples, then into the host's world.
 #include <future>
 #include <memory>
@@ -7,7 +7,7 @@
 #include "tools/image_file.h"
 #include "tools/input_error.h"
 #include "tools/oiio_plugin.h"
-#include "tools/png_read.h"
+#include "tools/png_decode.h"
 #include "tools/stderr_capture.h"
 #include "tools/world_samples.h"
 
@@ -58,14 +58,14 @@ void throughLibrary(const std::string &path, Call call) {
 }
 
 FileHeader readHeader(const std::string &path) {
-    if (isPngFile(path)) return readPngHeader(path);
+    if (hasPngSignature(path)) return decodePngHeader(path);
     FileHeader header;
     throughLibrary(path, [&](const OiioCodec &codec) { return codec.readHeader(path, &header); });
     return header;
 }
 
 DecodedImage decode(const std::string &path, bool sixteen) {
-    if (isPngFile(path)) return readPng(path, sixteen);
+    if (hasPngSignature(path)) return decodePng(path, sixteen);
     DecodedImage image;
     throughLibrary(path, [&](const OiioCodec &codec) { return codec.read(path, sixteen, &image); });
     return image;

@@ -1,4 +1,4 @@
-// Writing: PNG files encoded by the tool itself (png_write.h), every other format by the image
+// Writing: PNG files encoded by the tool itself (png_encode.h), every other format by the image
 // library module (oiio_codec.h); either way staged and checked on their way to the disk.
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include "tools/image_file.h"
 #include "tools/input_error.h"
 #include "tools/oiio_plugin.h"
-#include "tools/png_write.h"
+#include "tools/png_encode.h"
 #include "tools/staged_file.h"
 #include "tools/world_samples.h"
 

@@ -1,5 +1,6 @@
 #include "tools/mask_argument.h"
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -32,18 +33,28 @@ std::vector<double> numberList(const std::string &spec, const std::string &text)
     }
 }
 
+// Finite numbers can still add up beyond the range of doubles (a corner at X + W); such a shape has
+// no place on any layer.
+headless::MaskOutline placed(const std::string &spec, headless::MaskOutline outline) {
+    for (const PF_PathVertex &v : outline.vertices) {
+        for (double value : {v.x, v.y, v.tan_in_x, v.tan_in_y, v.tan_out_x, v.tan_out_y})
+            if (!std::isfinite(value)) badSpec(spec, "the shape reaches beyond the range of numbers");
+    }
+    return outline;
+}
+
 headless::MaskOutline rectFrom(const std::string &spec, const std::vector<double> &n) {
     if (n.size() != 4 && n.size() != 5) badSpec(spec, "a rectangle takes 4 or 5 numbers");
     if (!(n[2] > 0.0 && n[3] > 0.0)) badSpec(spec, "width and height must be positive");
     const double radius = n.size() == 5 ? n[4] : 0.0;
     if (radius < 0.0) badSpec(spec, "the corner radius must not be negative");
-    return roundedRectOutline(n[0], n[1], n[2], n[3], radius);
+    return placed(spec, roundedRectOutline(n[0], n[1], n[2], n[3], radius));
 }
 
 headless::MaskOutline ellipseFrom(const std::string &spec, const std::vector<double> &n) {
     if (n.size() != 4) badSpec(spec, "an ellipse takes 4 numbers");
     if (!(n[2] > 0.0 && n[3] > 0.0)) badSpec(spec, "the radii must be positive");
-    return ellipseOutline(n[0], n[1], n[2], n[3]);
+    return placed(spec, ellipseOutline(n[0], n[1], n[2], n[3]));
 }
 
 }  // namespace

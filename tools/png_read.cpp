@@ -1,161 +1,76 @@
-#include "tools/png_read.h"
-
-#include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
-
-#include <png.h>
 
 #include "tools/input_error.h"
-#include "tools/png_plain_read.h"
-#include "tools/sample_depth.h"
+#include "tools/png_codec.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_FAILURE_USERMSG
+#include <stb/stb_image.h>
 
 namespace vellora_render {
 
 namespace {
 
-// libpng reports an error by calling back and never returning: the call back keeps the text and jumps
-// to the setjmp of the step that was running. Steps hold no object with a destructor of its own.
-struct Jump {
-    std::jmp_buf to;
-    char message[256] = "";
+struct StbFree {
+    void operator()(void *pixels) const { stbi_image_free(pixels); }
 };
 
-extern "C" void keepErrorAndJump(png_structp png, png_const_charp text) {
-    Jump *jump = static_cast<Jump *>(png_get_error_ptr(png));
-    std::snprintf(jump->message, sizeof jump->message, "%s", text);
-    std::longjmp(jump->to, 1);
+[[noreturn]] void cannotRead(const std::string &path, const std::string &why) {
+    throw InputError("cannot read " + path + ": " + why);
 }
 
-// libpng's own reader says only "Read Error" when the file ends early.
-extern "C" void readOrSayWhy(png_structp png, png_bytep data, png_size_t size) {
-    std::FILE *file = static_cast<std::FILE *>(png_get_io_ptr(png));
-    if (std::fread(data, 1, size, file) == size) return;
-    png_error(png, std::ferror(file) ? std::strerror(errno) : "the file ends before its image does");
-}
-
-// A warning does not stop the read (an sRGB profile libpng thinks wrong, a chunk it skips).
-extern "C" void ignoreWarning(png_structp, png_const_charp) {}
-
-class Reader {
-public:
-    explicit Reader(const std::string &path) : path_(path) {
-        file_ = std::fopen(path.c_str(), "rb");
-        if (file_ == nullptr) fail(std::strerror(errno));
-        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &jump_, keepErrorAndJump, ignoreWarning);
-        if (png_ != nullptr) info_ = png_create_info_struct(png_);
-        if (info_ == nullptr) fail("out of memory");
-    }
-    ~Reader() {
-        png_destroy_read_struct(&png_, &info_, nullptr);
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    Reader(const Reader &) = delete;
-    Reader &operator=(const Reader &) = delete;
-
-    void readInfo() {
-        if (setjmp(jump_.to) != 0) fail(jump_.message);
-        png_set_read_fn(png_, file_, readOrSayWhy);
-        png_read_info(png_, info_);
-    }
-
-    // Palettes, grey below 8 bits and transparency become channels of 8 bits; 16 bits stay.
-    void expand() {
-        if (setjmp(jump_.to) != 0) fail(jump_.message);
-        png_set_expand(png_);
-        const unsigned short one = 1;
-        const bool littleEndian = *reinterpret_cast<const unsigned char *>(&one) == 1;
-        if (png_get_bit_depth(png_, info_) == 16 && littleEndian) png_set_swap(png_);  // files are big-endian
-        png_set_interlace_handling(png_);
-        png_read_update_info(png_, info_);
-    }
-
-    void readRows(png_bytep *rows) {
-        if (setjmp(jump_.to) != 0) fail(jump_.message);
-        png_read_image(png_, rows);
-        png_read_end(png_, nullptr);
-    }
-
-    FileHeader header() const {
-        FileHeader header;
-        header.width = png_get_image_width(png_, info_);
-        header.height = png_get_image_height(png_, info_);
-        header.channels = png_get_channels(png_, info_);
-        header.moreThanEightBits = png_get_bit_depth(png_, info_) > 8;
-        return header;
-    }
-    // Before expand(): the channels the expansion will make.
-    int expandedChannels() const {
-        const int type = png_get_color_type(png_, info_);
-        const bool transparency = png_get_valid(png_, info_, PNG_INFO_tRNS) != 0;
-        if (type == PNG_COLOR_TYPE_PALETTE) return transparency ? 4 : 3;
-        return png_get_channels(png_, info_) + (transparency ? 1 : 0);
-    }
-    std::size_t rowBytes() const { return png_get_rowbytes(png_, info_); }
-
-    [[noreturn]] void fail(const std::string &why) const { throw InputError("cannot read " + path_ + ": " + why); }
-
-private:
-    std::string path_;
-    std::FILE *file_ = nullptr;
-    png_structp png_ = nullptr;
-    png_infop info_ = nullptr;
-    Jump jump_;
-};
+// 16 bits to 8, to the nearest value: v / 257 is never exactly half-way, so this is round().
+uint16_t eightFromSixteen(uint16_t v) { return static_cast<uint16_t>((v + 128u) / 257u); }
 
 }  // namespace
 
 bool isPngFile(const std::string &path) {
-    unsigned char signature[8] = {};
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    const std::size_t got = std::fread(signature, 1, sizeof signature, file);
-    std::fclose(file);
-    return got == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    unsigned char head[8] = {};
+    return file && std::fread(head, 1, 8, file.get()) == 8 && std::memcmp(head, kSignature, 8) == 0;
 }
 
-FileHeader readPngHeader(const std::string &path) {
-    Reader reader(path);
-    reader.readInfo();
-    FileHeader header = reader.header();
-    header.channels = reader.expandedChannels();
-    return header;
+PngHeader readPngHeader(const std::string &path, long long maxSide, long long maxPixels) {
+    int width = 0, height = 0, fileChannels = 0;
+    if (!stbi_info(path.c_str(), &width, &height, &fileChannels)) {
+        std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        if (!file) cannotRead(path, "cannot open the file");
+        if (!isPngFile(path)) cannotRead(path, "not a PNG file (this build reads PNG only)");
+        cannotRead(path, stbi_failure_reason());
+    }
+    if (width > maxSide || height > maxSide || static_cast<long long>(width) * height > maxPixels)
+        throw InputError(path + " is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+    return PngHeader{width, height, stbi_is_16_bit(path.c_str()) != 0};
 }
 
-DecodedImage readPng(const std::string &path, bool sixteen) {
-    DecodedImage plain;
-    if (readPlainPng(path, sixteen, &plain)) return plain;
-    Reader reader(path);
-    reader.readInfo();
-    reader.expand();
-    const FileHeader header = reader.header();
-    DecodedImage image;
-    image.width = static_cast<int>(header.width);
-    image.height = static_cast<int>(header.height);
-    image.channels = header.channels;
-    image.alphaChannel = image.channels == 2 ? 1 : image.channels == 4 ? 3 : -1;
-    image.sixteen = header.moreThanEightBits;
-    image.allocate();
-    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = image.samples.get() + y * reader.rowBytes();
-    reader.readRows(rows.data());
-    if (image.sixteen == sixteen) return image;
+PngPixels readPng(const std::string &path, int bits, long long maxSide, long long maxPixels) {
+    const PngHeader header = readPngHeader(path, maxSide, maxPixels);
+    int width = header.width, height = header.height, fileChannels = 0;
+    const bool sixteenInFile = header.sixteen;
 
-    DecodedImage converted;
-    converted.width = image.width;
-    converted.height = image.height;
-    converted.channels = image.channels;
-    converted.alphaChannel = image.alphaChannel;
-    converted.sixteen = sixteen;
-    converted.allocate();
-    if (sixteen)
-        widenSamples(image.samples8(), image.sampleCount(), reinterpret_cast<unsigned short *>(converted.samples.get()));
-    else
-        narrowSamples(image.samples16(), image.sampleCount(), converted.samples.get());
-    return converted;
+    PngPixels pixels;
+    pixels.bits = bits != 0 ? bits : sixteenInFile ? 16 : 8;
+    pixels.samples.resize(static_cast<size_t>(width) * height * 4);
+    // Read at the file's own depth and convert here, so that 16 bits become 8 by rounding (stb
+    // would cut the low byte off).
+    if (sixteenInFile) {
+        std::unique_ptr<stbi_us, StbFree> data(stbi_load_16(path.c_str(), &width, &height, &fileChannels, 4));
+        if (!data) cannotRead(path, stbi_failure_reason());
+        for (size_t i = 0; i < pixels.samples.size(); ++i)
+            pixels.samples[i] = pixels.bits == 16 ? data.get()[i] : eightFromSixteen(data.get()[i]);
+    } else {
+        std::unique_ptr<stbi_uc, StbFree> data(stbi_load(path.c_str(), &width, &height, &fileChannels, 4));
+        if (!data) cannotRead(path, stbi_failure_reason());
+        for (size_t i = 0; i < pixels.samples.size(); ++i)
+            pixels.samples[i] = static_cast<uint16_t>(pixels.bits == 16 ? data.get()[i] * 257u : data.get()[i]);
+    }
+    pixels.width = width;
+    pixels.height = height;
+    return pixels;
 }
 
 }  // namespace vellora_render

@@ -1,7 +1,9 @@
 #include "tools/svg_path.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstddef>
+#include <initializer_list>
 
 #include "tools/cli_options.h"
 #include "tools/mask_shapes.h"
@@ -173,7 +175,15 @@ private:
         }
     }
 
+    // Finite numbers can still add up (or double) beyond the range of doubles; such an outline has
+    // no place on any layer.
+    void requireFinite(std::initializer_list<Point> points) const {
+        for (const Point &p : points)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) in_.fail("the outline reaches beyond the range of numbers");
+    }
+
     void moveTo(Point p) {
+        requireFinite({p});
         started_ = true;
         start_ = current_ = lastControl_ = p;
         outline_.vertices.push_back(headless::cornerVertex(p.x, p.y));
@@ -181,6 +191,7 @@ private:
     // The segment from the current point to p: the current vertex leaves along outHandle and p is
     // reached along inHandle (both offsets from their own vertex). control is what S or T reflect.
     void segmentTo(Point outHandle, Point inHandle, Point p, Point control) {
+        requireFinite({outHandle, inHandle, p, control});
         PF_PathVertex &from = outline_.vertices.back();
         from.tan_out_x = outHandle.x;
         from.tan_out_y = outHandle.y;

@@ -55,7 +55,8 @@ TEST(MaskSpec, ReadsEachKindAndRefusesMalformedSpecs) {
                              "rect:1,2,-3,4",    "rect:1,2,3,0",     "rect:1,2,3,4,-1", "rect:1,2,3,nan",
                              "rect:1,,3,4",      "rect:",            "ellipse:1,2,3",   "ellipse:1,2,0,3",
                              "ellipse:1,2,inf,3", "circle:1,2,3",    "rect",            "svg:M 0 0 A 1 1 0 0 0 5 5",
-                             "RECT:1,2,3,4",     "rect: 1,2,3,4"};
+                             "RECT:1,2,3,4",     "rect: 1,2,3,4",    "rect:1e308,0,1e308,4",
+                             "ellipse:0,-1e308,1,1e308"};
     for (const char *spec : refused) EXPECT_THROW(vellora_render::parseMaskSpec(spec), vellora_render::UsageError) << spec;
 }
 

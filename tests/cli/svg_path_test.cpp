@@ -146,6 +146,9 @@ TEST(SvgPath, RefusesWhatAMaskCannotBeWithAMessage) {
         {"M 0 0 L 1 2 Z 3", "Z takes no numbers"},
         {"M 0 0", "at least two vertices"},
         {"M 0 0 L 1 - 2", "bad number"},
+        {"M 1 1 T 1e308 2", "beyond the range of numbers"},
+        {"M 1e308 0 h 1e308 v 1 Z", "beyond the range of numbers"},
+        {"M 0 0 c 1 1 1.7e308 0 -1.7e308 0 Z", "beyond the range of numbers"},
     };
     for (const auto &row : rows) {
         try {

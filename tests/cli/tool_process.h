@@ -1,4 +1,5 @@
-// Runs vellora-render as a process: argv as an array (no shell), output captured.
+// Runs vellora-render (or another program) as a process: argv as an array (no shell), output
+// captured.
 #pragma once
 
 #include <string>
@@ -14,9 +15,10 @@ struct ToolResult {
     std::string out, err;
 };
 
-ToolResult runTool(const std::vector<std::string> &args);
-// Any program, argv[0] its path.
+// Runs argv[0] (a path, not looked up in PATH) with the rest as its arguments.
 ToolResult runProgram(const std::vector<std::string> &argv);
+// Runs the renderer under test with args.
+ToolResult runTool(const std::vector<std::string> &args);
 
 // The tool started and left running, its output discarded; the test decides when it ends.
 class RunningTool {

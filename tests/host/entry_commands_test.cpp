@@ -65,12 +65,13 @@ TEST_P(EntryCommands, GlobalSetupSetsOnlyVersionAndFlagsEvenWithoutSuites) {
 
         ASSERT_EQ(host.globalSetup(guarded.out(), request), PF_Err_NONE);
 
-        EXPECT_EQ(guarded.out().my_version, 656897u);
-        EXPECT_EQ(guarded.out().out_flags, 0x02000000);
-        EXPECT_EQ(guarded.out().out_flags2, 0x08000000);
-        std::vector<std::size_t> allowed = bytesOf(offsetof(PF_OutData, my_version), sizeof(A_u_long));
-        for (std::size_t field : {offsetof(PF_OutData, out_flags), offsetof(PF_OutData, out_flags2)}) {
-            std::vector<std::size_t> bytes = bytesOf(field, sizeof(A_long));
+        // Where the host reads them: my_version at byte 0, out_flags at 96, out_flags2 at 400.
+        EXPECT_EQ(guarded.read<A_u_long>(0), 656897u);
+        EXPECT_EQ(guarded.read<A_long>(96), 0x02000000);
+        EXPECT_EQ(guarded.read<A_long>(400), 0x08000000);
+        std::vector<std::size_t> allowed;
+        for (std::size_t field : {std::size_t{0}, std::size_t{96}, std::size_t{400}}) {
+            std::vector<std::size_t> bytes = bytesOf(field, 4);
             allowed.insert(allowed.end(), bytes.begin(), bytes.end());
         }
         for (std::size_t offset : guarded.changedBytes())

@@ -87,7 +87,7 @@ TEST_P(EntryDeclaration, OlderDataEntryPassesTheSameValuesWithoutTheAddress) {
         SCOPED_TRACE("callback answers " + std::to_string(answer));
         Declared d;
         d.answer = answer;
-        EXPECT_EQ(module.dataEntry()(&d, callback1), answer);
+        EXPECT_EQ(module.dataEntry()(&d, callback1, nullptr, "headless", "13.29"), answer);
         expectDeclarationValues(d);
         EXPECT_TRUE(d.supportAddress.empty());
     }

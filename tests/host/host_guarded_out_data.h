@@ -28,6 +28,13 @@ public:
             if (bytes_[i] != before_[i]) changed.push_back(i);
         return changed;
     }
+    // The value at a byte offset now.
+    template <typename T>
+    T read(std::size_t offset) const {
+        T value;
+        std::memcpy(&value, bytes_ + offset, sizeof value);
+        return value;
+    }
     // The pattern value a field started with.
     template <typename T>
     T original(std::size_t offset) const {

@@ -9,7 +9,8 @@
 namespace vellora_host_tests {
 
 inline std::string moduleLabel(const ::testing::TestParamInfo<const char *> &info) {
-    return std::strstr(info.param, "winpaths") != nullptr ? "winpaths" : "macpaths";
+    // The Windows code paths' module is vellora_winpaths.so on Linux and Vellora.aex on Windows.
+    return std::strstr(info.param, "macpaths") != nullptr ? "macpaths" : "winpaths";
 }
 
 }  // namespace vellora_host_tests

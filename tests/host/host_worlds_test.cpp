@@ -64,6 +64,34 @@ TEST(HostWorlds, AWriteOutsideThePixelsIsDetected) {
     }
 }
 
+// Benchmarks switch the checks off; a world made meanwhile is plain memory, one made after they are
+// back on is guarded again.
+TEST(HostWorlds, ChecksSwitchedOffLeaveBandsUnwrittenAndComeBackOn) {
+    struct ChecksOff {
+        ChecksOff() { headless::setWorldChecks(false); }
+        ~ChecksOff() { headless::setWorldChecks(true); }
+    };
+    ASSERT_TRUE(headless::worldChecks());
+    for (bool deep : {false, true}) {
+        SCOPED_TRACE(deep ? "16-bit" : "8-bit");
+        const long paddingByte = 13 * (deep ? 8 : 4);
+        {
+            ChecksOff off;
+            World plain(13, 7, deep);
+            EXPECT_EQ(bytes(plain)[-1], 0);
+            EXPECT_EQ(bytes(plain)[paddingByte], 0);
+            bytes(plain)[paddingByte] ^= 0x01;
+            EXPECT_TRUE(plain.guardsIntact());
+            for (A_long y = 0; y < 7; ++y)
+                for (A_long x = 0; x < 13; ++x)
+                    EXPECT_TRUE(deep ? plain.pixel16(x, y).alpha == 0 : plain.pixel8(x, y).alpha == 0);
+        }
+        World guarded(13, 7, deep);
+        bytes(guarded)[paddingByte] ^= 0x01;
+        EXPECT_FALSE(guarded.guardsIntact());
+    }
+}
+
 TEST(HostWorlds, AnEmptyWorldHasNoPixelMemory) {
     for (auto size : {std::make_pair(0, 5), std::make_pair(5, 0), std::make_pair(0, 0)}) {
         World world(size.first, size.second, false);

@@ -29,7 +29,7 @@ protected:
     MaskCache() : host(VELLORA_MODULE_WINPATHS) {}
     void SetUp() override { ASSERT_EQ(host.start(), PF_Err_NONE); }
 
-    long scanConversions() const { return host.faults().count("MaskWorldWithPath"); }
+    long scanConversions() const { return host.faults().count("PF_MaskWorldWithPath"); }
     long newWorlds() const { return host.faults().count("new_world"); }
 
     // Renders one frame into worlds and reports how many scratch worlds it made.
@@ -229,7 +229,7 @@ TEST_F(MaskCache, ConcurrentRendersDrawWhatOneThreadDraws) {
         expected.push_back(std::make_unique<RenderWorlds>(72, 56, false));
         ASSERT_EQ(uncached.render(frameRequest(frame), expected.back()->input, expected.back()->output), PF_Err_NONE);
     }
-    ASSERT_EQ(uncached.faults().count("MaskWorldWithPath"), 4);
+    ASSERT_EQ(uncached.faults().count("PF_MaskWorldWithPath"), 4);
 
     const int threads = 6;
     const int rendersPerThread = 8;

@@ -83,6 +83,19 @@ TEST_F(AnimatedMaskTest, VerticesMoveLinearlyBetweenKeysAndHoldOutsideThem) {
     EXPECT_EQ(mask.outlineAt(1000, 0).vertices[0].x, 10.0);
 }
 
+// Positions the mask file reader accepts (finite, of opposite sign) whose difference is beyond the
+// largest double: between the keys the vertex still moves from one to the other.
+TEST(AnimatedMask, KeysFurtherApartThanTheLargestDoubleStillMoveBetweenThem) {
+    AnimatedMask mask;
+    mask.addKeyframe(0.0, {smoothVertex(-1.5e308, 1.5e308, 0, 0, 0, 0), smoothVertex(1, 1, -1.5e308, 0, 0, 0)});
+    mask.addKeyframe(1.0, {smoothVertex(1.5e308, -1.5e308, 0, 0, 0, 0), smoothVertex(1, 1, 1.5e308, 0, 0, 0)});
+    const MaskOutline middle = mask.outlineAtSeconds(0.5);
+    EXPECT_EQ(middle.vertices[0].x, 0.0);
+    EXPECT_EQ(middle.vertices[0].y, 0.0);
+    EXPECT_EQ(middle.vertices[1].tan_in_x, 0.0);
+    EXPECT_DOUBLE_EQ(mask.outlineAtSeconds(0.25).vertices[0].x, -0.75e308);
+}
+
 TEST_F(AnimatedMaskTest, KeysMustKeepTheVertexCount) {
     EXPECT_THROW(mask.addKeyframe(2.0, {smoothVertex(0, 0, 0, 0, 0, 0)}), std::invalid_argument);
     EXPECT_THROW(mask.addKeyframe(std::nan(""), {smoothVertex(0, 0, 0, 0, 0, 0), smoothVertex(1, 1, 0, 0, 0, 0)}),

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "headless/mask_suite.h"
 #include "headless/host.h"
 #include "headless/host_call.h"
 #include "headless/layer_masks.h"
@@ -45,7 +46,7 @@ protected:
         call.reset(new HostCall(host, &request));
         query = static_cast<const PF_PathQuerySuite1 *>(acquire(kPFPathQuerySuite, kPFPathQuerySuiteVersion1));
         data = static_cast<const PF_PathDataSuite1 *>(acquire(kPFPathDataSuite, kPFPathDataSuiteVersion1));
-        maskSuite = static_cast<const AEGP_MaskSuite1 *>(acquire(kAEGPMaskSuite, kAEGPMaskSuiteVersion1));
+        maskSuite = static_cast<const PF_MaskSuite1 *>(acquire(headless::kMaskSuiteName, headless::kMaskSuiteVersion));
     }
 
     const void *acquire(const char *name, A_long version) {
@@ -69,7 +70,7 @@ protected:
     std::unique_ptr<HostCall> call;
     const PF_PathQuerySuite1 *query = nullptr;
     const PF_PathDataSuite1 *data = nullptr;
-    const AEGP_MaskSuite1 *maskSuite = nullptr;
+    const PF_MaskSuite1 *maskSuite = nullptr;
 };
 
 TEST_F(MaskSuites, CheckedOutOutlineIsTheMaskAtTheRequestedTime) {
@@ -176,7 +177,7 @@ TEST_F(MaskSuites, EveryCallCanBeFailedByNameAndThenDoesNothing) {
     before.fill(255, 255, 255, 255);
     PF_Rect box{0, 0, 16, 16};
     for (const char *name : {"PF_CheckoutPath", "PF_PathNumSegments", "PF_PathVertexInfo", "PF_PathIsOpen",
-                             "MaskWorldWithPath", "PF_CheckinPath"}) {
+                             "PF_MaskWorldWithPath", "PF_CheckinPath"}) {
         SCOPED_TRACE(name);
         PF_PathOutlinePtr outline = checkOut(1);
         host.faults().failOn(name, 1, kHostCode);
@@ -190,8 +191,8 @@ TEST_F(MaskSuites, EveryCallCanBeFailedByNameAndThenDoesNothing) {
         if (call == "PF_PathNumSegments") err = data->PF_PathNumSegments(ref(), outline, &segments);
         if (call == "PF_PathVertexInfo") err = data->PF_PathVertexInfo(ref(), outline, 1, &v);
         if (call == "PF_PathIsOpen") err = data->PF_PathIsOpen(ref(), outline, &open);
-        if (call == "MaskWorldWithPath")
-            err = maskSuite->MaskWorldWithPath(ref(), outline, 0, 0, false, 1.0, PF_Quality_HI, &world.layer(), &box);
+        if (call == "PF_MaskWorldWithPath")
+            err = maskSuite->PF_MaskWorldWithPath(ref(), &outline, 0, 0, false, 1.0, PF_Quality_HI, &world.layer(), &box);
         if (call == "PF_CheckinPath") err = query->PF_CheckinPath(ref(), 1, false, outline);
         EXPECT_EQ(err, kHostCode);
         EXPECT_EQ(host.faults().injected(name), 1);
@@ -216,7 +217,7 @@ TEST_F(MaskSuites, MaskWorldWithPathScanConvertsTheCheckedOutOutline) {
         direct.fill(32768, 1, 2, 3);
         PF_Rect box{2, 1, 17, 16};
         PF_PathOutlinePtr outline = checkOut(3);
-        ASSERT_EQ(maskSuite->MaskWorldWithPath(ref(), outline, 0, 0, false, 1.0, quality, &viaSuite.layer(), &box),
+        ASSERT_EQ(maskSuite->PF_MaskWorldWithPath(ref(), &outline, 0, 0, false, 1.0, quality, &viaSuite.layer(), &box),
                   PF_Err_NONE);
         headless::MaskDrawing how;
         how.quality = quality;
@@ -226,7 +227,7 @@ TEST_F(MaskSuites, MaskWorldWithPathScanConvertsTheCheckedOutOutline) {
         EXPECT_EQ(viaSuite.pixel16(1, 1).alpha, 32768);  // outside the box
         EXPECT_EQ(query->PF_CheckinPath(ref(), 3, false, outline), PF_Err_NONE);
         // A stale outline is refused and the world is left alone.
-        EXPECT_EQ(maskSuite->MaskWorldWithPath(ref(), outline, 0, 0, false, 1.0, quality, &viaSuite.layer(), &box),
+        EXPECT_EQ(maskSuite->PF_MaskWorldWithPath(ref(), &outline, 0, 0, false, 1.0, quality, &viaSuite.layer(), &box),
                   PF_Err_BAD_CALLBACK_PARAM);
         EXPECT_TRUE(viaSuite.samePixels(direct));
         EXPECT_TRUE(viaSuite.guardsIntact());

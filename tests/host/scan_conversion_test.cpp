@@ -202,6 +202,24 @@ TEST(ScanConversionDraft, CoverageIsBinaryAtPixelCentres) {
 }
 
 // Outlines no host would draw must neither hang nor crash, and what lies in the box stays right.
+// A vertex a denormal away from its neighbour's column makes an edge whose slope overflows a double;
+// it covers what the upright edge covers, not the rest of its row.
+TEST(ScanConversionRobustness, EdgesTooSteepForADoubleSlopeAreUpright) {
+    const PF_Rect rect{0, 0, 19, 37};
+    for (double tiny : {std::numeric_limits<double>::denorm_min(), 1.9367373316976865e-321, 1e-310}) {
+        SCOPED_TRACE(tiny);
+        // Inside the box, and (the upright edge from -tiny to tiny) across its left side.
+        const std::vector<std::vector<Pt>> triangles = {{{3.796875, 1.78125}, {0, 29.625}, {tiny, 0}},
+                                                        {{-tiny, 2.5}, {9.5, 20.25}, {tiny, 30}}};
+        for (const std::vector<Pt> &triangle : triangles) {
+            const std::vector<double> got = outlineCoverage(scan_reference::outlineOf(triangle, true), rect, PF_Quality_HI);
+            const std::vector<double> want = scan_reference::convexCoverage(triangle, rect);
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-9) << "pixel " << i;
+        }
+    }
+}
+
 TEST(ScanConversionRobustness, HugeAndNonFiniteCoordinatesStayBoundedAndRight) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const PF_Rect rect{0, 0, 16, 16};

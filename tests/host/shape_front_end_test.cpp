@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "glass_scene.h"
+#include "headless/mask_suite.h"
 #include "headless/host_call.h"
 #include "headless/path_suites.h"
 #include "host_modules.h"
@@ -48,8 +49,8 @@ TEST_P(ShapeFrontEnd, FailingHostCallReturnsItsCodeAndLeavesTheOutputAlone) {
         {"new_world", false, false, false, false},
         {"fill", false, true, false, false},
         {"fill16", true, true, false, false},
-        {"MaskWorldWithPath", false, true, false, false},
-        {"MaskWorldWithPath", true, true, false, false},
+        {"PF_MaskWorldWithPath", false, true, false, false},
+        {"PF_MaskWorldWithPath", true, true, false, false},
         {"dispose_world", false, true, true, false},
         {"PF_CheckinPath", false, true, false, true},
     };
@@ -88,8 +89,8 @@ TEST_P(ShapeFrontEnd, FirstFailingCodeWinsOverLaterOnes) {
         const char *later;
     };
     const Row rows[] = {
-        {"MaskWorldWithPath", "dispose_world"},
-        {"MaskWorldWithPath", "PF_CheckinPath"},
+        {"PF_MaskWorldWithPath", "dispose_world"},
+        {"PF_MaskWorldWithPath", "PF_CheckinPath"},
         {"dispose_world", "PF_CheckinPath"},
         {"fill", "PF_CheckinPath"},
     };
@@ -165,7 +166,7 @@ TEST_P(ShapeFrontEnd, MissingSuiteEndsTheRenderAndGivesEverythingBack) {
         {kPFPathQuerySuite, kPFPathQuerySuiteVersion1, PF_Err_INTERNAL_STRUCT_DAMAGED, 0, 0},
         {kPFPathDataSuite, kPFPathDataSuiteVersion1, PF_Err_INTERNAL_STRUCT_DAMAGED, 1, 0},
         {kPFFillMatteSuite, kPFFillMatteSuiteVersion2, PF_Err_INTERNAL_STRUCT_DAMAGED, 1, 1},
-        {kAEGPMaskSuite, kAEGPMaskSuiteVersion1, PF_Err_BAD_CALLBACK_PARAM, 1, 1},
+        {headless::kMaskSuiteName, headless::kMaskSuiteVersion, PF_Err_BAD_CALLBACK_PARAM, 1, 1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.suite);
@@ -297,8 +298,8 @@ PF_Err witnessedCheckin(PF_ProgPtr ref, PF_PathID id, PF_Boolean changed, PF_Pat
         Host &host = call->host();
         ++gWitness.calls;
         gWitness.liveWorlds = host.worlds().live();
-        gWitness.maskSuiteHeld = host.suites().acquired(kAEGPMaskSuite, kAEGPMaskSuiteVersion1) -
-                                 host.suites().released(kAEGPMaskSuite, kAEGPMaskSuiteVersion1);
+        gWitness.maskSuiteHeld = host.suites().acquired(headless::kMaskSuiteName, headless::kMaskSuiteVersion) -
+                                 host.suites().released(headless::kMaskSuiteName, headless::kMaskSuiteVersion);
         gWitness.pathQueryHeld = host.suites().acquired(kPFPathQuerySuite, kPFPathQuerySuiteVersion1) -
                                  host.suites().released(kPFPathQuerySuite, kPFPathQuerySuiteVersion1);
     }
@@ -306,7 +307,11 @@ PF_Err witnessedCheckin(PF_ProgPtr ref, PF_PathID id, PF_Boolean changed, PF_Pat
 }
 
 TEST_P(ShapeFrontEnd, OutlineGoesBackAfterMaskSuiteAndWorldEvenWhenARenderThrows) {
-    static const PF_PathQuerySuite1 witnessed = {headless::pathQuerySuite().PF_CheckoutPath, witnessedCheckin};
+    static const PF_PathQuerySuite1 witnessed = [] {
+        PF_PathQuerySuite1 suite = headless::pathQuerySuite();
+        suite.PF_CheckinPath = witnessedCheckin;
+        return suite;
+    }();
     host.suites().add(kPFPathQuerySuite, kPFPathQuerySuiteVersion1, &witnessed);
 
     struct Row {
@@ -318,10 +323,10 @@ TEST_P(ShapeFrontEnd, OutlineGoesBackAfterMaskSuiteAndWorldEvenWhenARenderThrows
     };
     const Row rows[] = {
         {"finished render", nullptr, 0, nullptr, PF_Err_NONE},
-        {"mask call fails", nullptr, 0, "MaskWorldWithPath", kHostCode},
+        {"mask call fails", nullptr, 0, "PF_MaskWorldWithPath", kHostCode},
         {"fill suite missing (thrown 512)", kPFFillMatteSuite, kPFFillMatteSuiteVersion2, nullptr,
          PF_Err_INTERNAL_STRUCT_DAMAGED},
-        {"mask suite missing", kAEGPMaskSuite, kAEGPMaskSuiteVersion1, nullptr, PF_Err_BAD_CALLBACK_PARAM},
+        {"mask suite missing", headless::kMaskSuiteName, headless::kMaskSuiteVersion, nullptr, PF_Err_BAD_CALLBACK_PARAM},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);

@@ -1,8 +1,8 @@
 # Fails when an effect folder includes a header from a folder above it. Tiers, top-down; a folder
 # may include its own tier and any tier below:
-#   plugin | params shape render | optics frost | records | parallel | variant hostapi
+#   plugin | params shape render | optics frost | records | parallel memory | variant hostapi
 # Run: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake
-set(tiers "plugin" "params shape render" "optics frost" "records" "parallel" "variant hostapi")
+set(tiers "plugin" "params shape render" "optics frost" "records" "parallel memory" "variant hostapi")
 
 set(rank 0)
 set(all_folders)

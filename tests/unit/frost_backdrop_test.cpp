@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "frost/frost_margin.h"
@@ -118,6 +119,38 @@ TEST(FrostBackdrop, RectangleIsTheGlassBoxGrownByTheMarginWithinTheLayer) {
         EXPECT_EQ(roi.width, c.width) << c.what;
         EXPECT_EQ(roi.height, c.height) << c.what;
         EXPECT_EQ(roi.pixels.size(), static_cast<size_t>(c.width) * static_cast<size_t>(c.height)) << c.what;
+    }
+}
+
+// Controls far outside their ranges, as a project or a script may hold them: a margin beyond every
+// edge gives the whole layer, one that turns the rectangle inside out gives no backdrop.
+TEST(FrostBackdrop, ControlsFarOutsideTheirRangesGiveTheWholeLayerOrNoBackdrop) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        GlassInfo info;
+        bool wholeLayer;
+    };
+    const Case cases[] = {
+        {settings(1e300, 72, 35, 56), true},  {settings(inf, 72, 35, 56), true},
+        {settings(nan, 72, 35, 56), true},    {settings(80, 72, 1e12, 56), true},
+        {settings(80, nan, 35, 56), true},    {settings(-1e300, 72, 35, 56), false},
+        {settings(80, 72, -inf, 56), false},  {settings(inf, 72, -inf, 56), true},
+    };
+    for (const Case &c : cases) {
+        Layer<PF_Pixel> layer(60, 40);
+        FrostROI<PF_Pixel> roi;
+        vellora::buildBoxBlurROI<PF_Pixel, unsigned char>(&layer.def, glassBox(20, 10, 30, 20), c.info, 3, &roi);
+        SCOPED_TRACE(testing::Message() << "refraction " << c.info.refraction << " dispersion " << c.info.dispersion
+                                        << " splay " << c.info.splay);
+        if (c.wholeLayer) {
+            EXPECT_EQ(roi.left, 0);
+            EXPECT_EQ(roi.top, 0);
+            EXPECT_EQ(roi.width, 60);
+            EXPECT_EQ(roi.height, 40);
+            EXPECT_EQ(roi.pixels.size(), 60u * 40u);
+        } else {
+            EXPECT_TRUE(roi.pixels.empty());
+        }
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "render/glass_frame_terms.h"
+#include "render/glass_lanes.h"
 #include "render/glass_row_context.h"
 #include "render/refraction_terms.h"
 #include "records/field_lookup.h"
@@ -256,6 +259,27 @@ TYPED_TEST(GlassKernelPixel, NotANumberIsStoredAsZero) {
         }
 }
 
+// The sample's offset from its pixel after the refraction step on one glass pixel at shape
+// coordinates (uc, 0.25), with the edge-focus variant or the plain one.
+template <bool EdgeFocus>
+std::pair<double, double> sampleOffset(const vellora::RefractionInputs &in, double insideDist, double uc) {
+    vellora::GlassLanes g;
+    g.count = 1;
+    g.y = 0;
+    g.column[0] = 0;
+    g.cov[0] = 1;
+    g.insideDist[0] = insideDist;
+    g.lensDepth[0] = 0.5;
+    g.nx[0] = 0.6;
+    g.ny[0] = 0.8;
+    g.uc[0] = uc;
+    g.vc[0] = uc == 0 ? 0 : 0.25;
+    g.sinU[0] = std::sin(M_PI * g.uc[0]);
+    g.sinV[0] = std::sin(M_PI * g.vc[0]);
+    vellora::refractionLanes<false, EdgeFocus>(in, g);
+    return {g.sampleX[0], g.sampleY[0]};
+}
+
 // Edge focus keeps the edge at full strength and weakens pull, spread and stretch (never bend) by up
 // to 70 % deeper than 15 % of the smaller extent (and at least 1 pixel).
 TEST(GlassKernelPixel, EdgeFocusScalesTheInnerTerms) {
@@ -269,25 +293,30 @@ TEST(GlassKernelPixel, EdgeFocusScalesTheInnerTerms) {
     PF_LayerDef world{};
     VelloraMaskField field;
     for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.edgeFocus << " " << c.minExtent << " " << c.insideDist);
         GlassInfo info = defaultGlassInfo();
         info.edgeFocus = c.edgeFocus;
-        vellora::GlassRowContext<PF_Pixel> ctx{world, 0, 0, world, field, info, c.minExtent, 0, 0, 0, {}, 0, 1, 1, 0, 1
+        vellora::GlassRowContext<PF_Pixel> ctx{world, 0, 0, world, field, info, c.minExtent, 0.5, 1, 0.5, {}, 0, 1, 1, 0, 100
 #if VELLORA_WINDOWS_PATHS
                                                ,
-                                               nullptr, nullptr
+                                               nullptr, nullptr, nullptr
 #endif
         };
-        vellora::GlassPixel p{};
-        p.insideDist = c.insideDist;
-        p.pull = 3;
-        p.spread = -2;
-        p.stretch = 5;
-        p.bend = -7;
-        vellora::applyEdgeFocus(ctx, p);
-        EXPECT_NEAR(p.pull, 3 * c.factor, 1e-12) << c.edgeFocus << " " << c.minExtent << " " << c.insideDist;
-        EXPECT_NEAR(p.spread, -2 * c.factor, 1e-12);
-        EXPECT_NEAR(p.stretch, 5 * c.factor, 1e-12);
-        EXPECT_EQ(p.bend, -7);
+        const vellora::RefractionInputs in{vellora::glassFrameTerms(ctx), 1, 0, 0, 1, ctx.bevel, info.refraction, 1,
+                                           info.dispersion};
+        const double bendX = in.terms.bend * 0.6 * 0.5, bendY = in.terms.bend * 0.8 * 0.5;
+        ASSERT_NE(bendX, 0);
+
+        const auto plain = sampleOffset<false>(in, c.insideDist, 0.5);
+        const auto focused = in.terms.edgeFocusOn ? sampleOffset<true>(in, c.insideDist, 0.5) : plain;
+        ASSERT_GT(std::fabs(plain.first - bendX), 1);  // the inner terms move the sample
+        EXPECT_NEAR(focused.first - bendX, c.factor * (plain.first - bendX), 1e-9);
+        EXPECT_NEAR(focused.second - bendY, c.factor * (plain.second - bendY), 1e-9);
+
+        // At the shape's centre only bend moves the sample, focus or not.
+        const auto centre = sampleOffset<true>(in, c.insideDist, 0);
+        EXPECT_EQ(centre.first, bendX);
+        EXPECT_EQ(centre.second, bendY);
     }
 }
 

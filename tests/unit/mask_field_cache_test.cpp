@@ -55,7 +55,7 @@ PF_Err fakeVertexInfo(PF_ProgPtr, PF_PathOutlinePtr p, A_long index, PF_PathVert
     return PF_Err_NONE;
 }
 
-const PF_PathDataSuite1 kFakePathData = {fakeIsOpen, fakeNumSegments, fakeVertexInfo};
+const PF_PathDataSuite1 kFakePathData = {fakeIsOpen, fakeNumSegments, fakeVertexInfo, {}};
 
 PF_PathOutlinePtr outlineOf(FakeOutline &o) { return reinterpret_cast<PF_PathOutlinePtr>(&o); }
 

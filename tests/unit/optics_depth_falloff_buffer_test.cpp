@@ -101,6 +101,19 @@ VelloraMaskField randomBuiltField(std::mt19937 &rng) {
     }
 }
 
+// Runs of consecutive interior pixels (up to a batch of the kernel) give each pixel's own value.
+void expectRunsMatchPixels(const DepthFalloffBuffer &buffer, int y) {
+    const int first = buffer.left + 2, end = buffer.left + buffer.columns - 2;
+    if (buffer.values.empty() || !vellora::depthFalloffBufferInterior(buffer, first, y)) return;
+    for (int x = first; x < end; x += 61) {
+        const int count = std::min(64, end - x);
+        double run[64];
+        vellora::velloraDepthFalloffRunFromBuffer(buffer, x, y, count, run);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(run[i], velloraDepthFalloffFromBuffer(buffer, x + i, y)) << "run from " << x << ", " << y;
+    }
+}
+
 void expectBufferMatchesDirectForm(const VelloraMaskField &f) {
     const double scales[] = {0.5, 1.3, 3.7, std::max(f.maxDistance * 0.84, 0.5),
                              velloraDepthFalloffScale(72, f.minExtent, f.maxDistance, f.segmentCount)};
@@ -116,6 +129,7 @@ void expectBufferMatchesDirectForm(const VelloraMaskField &f) {
                         << f.frameWidth << " x " << f.frameHeight << " raster at " << f.originX << ", "
                         << f.originY;
                 }
+                expectRunsMatchPixels(buffer, static_cast<int>(y));
             }
         }
     }

@@ -120,7 +120,7 @@ TEST(ParallelPlan, ChunksCoverTheRangeContiguously) {
     // largest counts check the overflow-free form too.
     for (long begin : {-37L, 0L, 1000L}) {
         for (long count : {1L, 7L, 8L, 9L, 1000L, 1000003L, LONG_MAX / 2}) {
-            for (unsigned chunks = 1; chunks <= kVelloraMaxTasks && chunks <= count; ++chunks) {
+            for (unsigned chunks = 1; chunks <= kVelloraMaxTasks && static_cast<long>(chunks) <= count; ++chunks) {
                 for (unsigned t = 0; t <= chunks; ++t) {
                     const __int128 offset = static_cast<__int128>(t) * count / chunks;
                     ASSERT_EQ(velloraChunkStart(begin, count, chunks, t), begin + static_cast<long>(offset))
@@ -129,7 +129,8 @@ TEST(ParallelPlan, ChunksCoverTheRangeContiguously) {
                 for (unsigned t = 0; t < chunks; ++t) {
                     const long size = velloraChunkStart(begin, count, chunks, t + 1) -
                                       velloraChunkStart(begin, count, chunks, t);
-                    EXPECT_TRUE(size == count / chunks || size == count / chunks + 1)
+                    const long least = count / static_cast<long>(chunks);
+                    EXPECT_TRUE(size == least || size == least + 1)
                         << count << " over " << chunks << ", chunk " << t;
                 }
             }

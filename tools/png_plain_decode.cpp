@@ -1,4 +1,4 @@
-#include "tools/png_plain_read.h"
+#include "tools/png_plain_decode.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -122,7 +122,7 @@ struct DecompressorDeleter {
 
 }  // namespace
 
-bool readPlainPng(const std::string &path, bool sixteen, DecodedImage *image) {
+bool decodePlainPng(const std::string &path, bool sixteen, DecodedImage *image) {
     Plain plain;
     {
         std::vector<unsigned char> file;
