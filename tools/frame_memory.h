@@ -7,8 +7,8 @@
 // in bytes a pixel:
 //
 //              rendering a frame   writing a frame   the input
-//   8 bits     32 (36 at 2048)     4                 4
-//   16 bits    40                  17.5              8
+//   8 bits     36                  4 to 8            4
+//   16 bits    47 to 48            15 to 17          8
 //
 // Writing holds the output (4 or 8), its filtered rows (as much again) and the compressed file (at
 // most about as much again, for pixels that do not compress); the constants below count all three,
@@ -26,7 +26,7 @@ struct PixelCost {
     unsigned long long writing;    // bytes a pixel of a finished frame being written
 };
 constexpr PixelCost kPixelCost8{38, 12};
-constexpr PixelCost kPixelCost16{44, 24};
+constexpr PixelCost kPixelCost16{50, 24};
 
 // Of the memory available, the share frames may take: the rest stays for the system and the slack
 // in the measurement.
