@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libopenimageio-dev openimageio-tools fonts-dejavu-core libcairo2-dev nlohmann-json3-dev
           libstb-dev zlib1g-dev python3
+          # the renderer's PNG files on Linux
+          libpng-dev libdeflate-dev
           # fuzzing: clang, libFuzzer and clang's sanitizer runtimes
           clang libfuzzer-14-dev libclang-rt-14-dev
           # the Windows build: cross compiler, its zlib, GoogleTest's sources, Wine to run the

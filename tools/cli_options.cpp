@@ -38,6 +38,12 @@ PF_Quality qualityOption(const std::string &value) {
     throw UsageError("--quality " + value + ": expected high or draft");
 }
 
+PngCompression pngCompressionOption(const std::string &value) {
+    if (value == "fast") return PngCompression::Fast;
+    if (value == "small") return PngCompression::Small;
+    throw UsageError("--png-compression " + value + ": expected fast or small");
+}
+
 FrameRange framesOption(const std::string &value) {
     // A-B, or one frame N. Frames are not negative, so the first '-' separates.
     const std::size_t dash = value.find('-');
@@ -74,6 +80,8 @@ const std::map<std::string, Valued> &valued() {
         {"--fps", [](CliOptions &o, const std::string &v) { o.fps = integerOption("--fps", v, 1, kMaxFps); }},
         {"--jobs", [](CliOptions &o, const std::string &v) { o.jobs = integerOption("--jobs", v, 1, kMaxJobs); }},
         {"--write-matte", [](CliOptions &o, const std::string &v) { o.matteFile = v; }},
+        {"--png-compression",
+         [](CliOptions &o, const std::string &v) { o.pngCompression = pngCompressionOption(v); }},
     };
     return table;
 }
@@ -125,7 +133,7 @@ void checkRender(CliOptions &options, const std::vector<std::string> &operands) 
 // Options that only mean something for a render.
 void checkNoRenderOptions(const CliOptions &o) {
     if (!o.masks.empty() || !o.settings.empty() || o.depth != Depth::Automatic || o.quality != PF_Quality_HI ||
-        o.sequence || o.fps != 24 || o.jobs != 1 || !o.matteFile.empty())
+        o.sequence || o.fps != 24 || o.jobs != 1 || !o.matteFile.empty() || o.pngCompression != PngCompression::Fast)
         throw UsageError("render options need INPUT and OUTPUT");
 }
 

@@ -30,6 +30,7 @@ struct CliOptions {
     long long fps = 24;
     long long jobs = 1;
     std::string matteFile;  // --write-matte
+    PngCompression pngCompression = PngCompression::Fast;
 
     std::string input, output;  // the operands of a render; empty when there is none
 };

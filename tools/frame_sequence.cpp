@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "tools/error_text.h"
-#include "tools/image_file.h"
 
 namespace vellora_render {
 
@@ -16,20 +16,22 @@ namespace {
 
 class SequenceState {
 public:
-    SequenceState(headless::Host &host, const FrameJob &job) : host_(host), job_(job) {}
+    SequenceState(headless::Host &host, const FrameJob &job) : host_(host), job_(job), spares_(job.spareOutputs) {}
 
+    // One render thread: renders frame after frame, each written on a thread of its own while the
+    // next one renders.
     void work() {
+        std::thread writer;
         while (!stopped_) {
             const std::size_t i = next_++;
-            if (i >= job_.frames.size()) return;
-            try {
-                renderOne(job_.frames[i]);
-            } catch (const std::exception &e) {
-                fail(job_.frames[i], PF_Err_NONE, e.what());
-            } catch (...) {
-                fail(job_.frames[i], PF_Err_NONE, "frame " + std::to_string(job_.frames[i]) + ": unexpected failure");
-            }
+            if (i >= job_.frames.size()) break;
+            const long long frame = job_.frames[i];
+            std::shared_ptr<headless::World> output = guarded(frame, [&] { return renderOne(frame); });
+            if (!output) break;
+            if (writer.joinable()) writer.join();
+            writer = startWriting(frame, std::move(output));
         }
+        if (writer.joinable()) writer.join();
     }
 
     FrameFailure result() {
@@ -38,16 +40,66 @@ public:
     }
 
 private:
-    void renderOne(long long frame) {
+    // Runs a step of frame, turning what it throws into the sequence's failure.
+    template <typename Step>
+    auto guarded(long long frame, Step step) -> decltype(step()) {
+        try {
+            return step();
+        } catch (const std::exception &e) {
+            fail(frame, PF_Err_NONE, e.what());
+        } catch (...) {
+            fail(frame, PF_Err_NONE, "frame " + std::to_string(frame) + ": unexpected failure");
+        }
+        return decltype(step())();
+    }
+
+    // A world is made from scratch at about the cost of decoding a PNG of its size; a written frame's
+    // world serves the next. The effect starts every frame with the host's copy of the input, so no
+    // pixel of the earlier frame reaches a file.
+    std::shared_ptr<headless::World> outputWorld() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!spares_.empty()) {
+                std::shared_ptr<headless::World> world = std::move(spares_.back());
+                spares_.pop_back();
+                return world;
+            }
+        }
+        return std::make_shared<headless::World>(job_.input->width(), job_.input->height(), job_.input->deep());
+    }
+
+    std::shared_ptr<headless::World> renderOne(long long frame) {
         headless::RenderRequest request = *job_.request;
         request.current_time = static_cast<A_long>(frame);
-        headless::World output(job_.input->width(), job_.input->height(), job_.input->deep());
-        if (PF_Err err = host_.render(request, *job_.input, output)) {
+        std::shared_ptr<headless::World> output = outputWorld();
+        if (PF_Err err = host_.render(request, *job_.input, *output)) {
             fail(frame, err, "frame " + std::to_string(frame) + ": the effect returned error " + describeError(err));
-            return;
+            return nullptr;
         }
-        writeWorldImage(job_.outputFor(frame), output);
+        return output;
+    }
+
+    bool writeOne(long long frame, const headless::World &output) {
+        writeWorldImage(job_.outputFor(frame), output, job_.writeOptions);
         progress();
+        return true;
+    }
+
+    // A thread that writes the frame, or none when no thread can be started: the frame is then
+    // written here and now.
+    std::thread startWriting(long long frame, std::shared_ptr<headless::World> output) {
+        auto write = [this, frame, output] {
+            if (guarded(frame, [&] { return writeOne(frame, *output); })) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                spares_.push_back(output);
+            }
+        };
+        try {
+            return std::thread(write);
+        } catch (const std::exception &) {
+            write();
+            return std::thread();
+        }
     }
 
     void fail(long long frame, PF_Err code, const std::string &message) {
@@ -70,6 +122,7 @@ private:
     std::atomic<bool> stopped_{false};
     std::mutex mutex_;
     FrameFailure failure_;
+    std::vector<std::shared_ptr<headless::World>> spares_;
 };
 
 }  // namespace

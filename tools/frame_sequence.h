@@ -1,12 +1,16 @@
 // Renders frames of one input through the host and writes each to its file, several at once when
-// asked: the effect declares threaded rendering, so one Host serves every thread.
+// asked: the effect declares threaded rendering, so one Host serves every thread. Each render thread
+// hands a finished frame to a writer of its own and goes on with the next frame while it is encoded
+// and written, so a thread holds at most two frames: the one it renders and the one being written.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "headless/host.h"
+#include "tools/image_file.h"
 
 namespace vellora_render {
 
@@ -15,7 +19,11 @@ struct FrameJob {
     headless::World *input;                  // read by every render, written by none
     std::vector<long long> frames;
     std::function<std::string(long long)> outputFor;
-    int threads = 1;
+    int threads = 1;            // frames rendered at once
+    // Output worlds of the input's size and depth made ahead; the sequence makes more as it needs
+    // them and reuses each once its frame is written (the effect overwrites every pixel it keeps).
+    std::vector<std::shared_ptr<headless::World>> spareOutputs;
+    WriteOptions writeOptions;
     bool showProgress = false;  // a progress line on stderr
 };
 
@@ -27,7 +35,8 @@ struct FrameFailure {
     std::string message;
 };
 
-// Renders until every frame is written or one fails; frames not yet started are then skipped.
+// Renders until every frame is written or one fails; frames not yet started are then skipped, and
+// frames already rendered are still written.
 FrameFailure renderFrames(headless::Host &host, const FrameJob &job);
 
 }  // namespace vellora_render

@@ -2,6 +2,9 @@
 //
 // Alpha is kept unassociated both ways: files hold straight colour, and the effect works on it as it
 // is, so neither reading nor writing multiplies or divides by alpha.
+//
+// Every file is written whole or not at all (staged_file.h): a write that fails, for a full disk or
+// any other reason, is reported and leaves no partial file under the output's name.
 #pragma once
 
 #include <memory>
@@ -14,16 +17,39 @@ namespace vellora_render {
 
 enum class Depth { Automatic, Eight, Sixteen };
 
+// Beyond these a world's row bytes or its pixel memory would not fit the host's records.
+constexpr long long kMaxImageSide = 1LL << 16;
+constexpr long long kMaxImagePixels = 1LL << 28;
+
+// How hard PNG files are compressed; either way they decode to the same pixels. Fast keeps writing a
+// frame well below the time the effect takes to render it; Small spends about ten times as long for
+// files some 15 % smaller.
+enum class PngCompression { Fast, Small };
+
+struct WriteOptions {
+    PngCompression png = PngCompression::Fast;
+};
+
+struct ImageShape {
+    long long width, height;
+    bool deep;  // rendered at 16 bits
+};
+
+// The size of the image and the depth it would be rendered at, from the file's header alone. Throws
+// InputError as readInputImage does for a file that cannot be opened or is too large.
+ImageShape probeInputImage(const std::string &path, Depth depth);
+
 // The image as an 8-bit or 16-bit world (Automatic: 16 when the file stores more than 8 bits per
 // channel). Grey becomes RGB and a missing alpha opaque. Throws InputError for a file that cannot be
-// read or holds no pixels.
+// read, holds no pixels or is larger than kMaxImageSide a side or kMaxImagePixels in all. What the
+// decoder prints about a damaged file comes after the tool's message.
 std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth);
 
 // Writes the world as RGBA at its own depth (16-bit values scaled to 0..65535). Throws InputError.
-void writeWorldImage(const std::string &path, const headless::World &world);
+void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &options = {});
 
 // Writes the matte's raw alpha as one channel: 8 bits as they are, 16-bit values unscaled (0..32768)
 // in a 16-bit file. Throws InputError.
-void writeMatteImage(const std::string &path, const headless::MatteCopy &matte);
+void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &options = {});
 
 }  // namespace vellora_render

@@ -12,10 +12,6 @@ namespace vellora_render {
 
 namespace {
 
-// Beyond this a world's row bytes or the pixel memory would not fit the host's records.
-constexpr long long kMaxSide = 1 << 16;
-constexpr long long kMaxPixels = 1LL << 28;
-
 void requirePngName(const std::string &path) {
     std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : "";
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -25,9 +21,15 @@ void requirePngName(const std::string &path) {
 
 }  // namespace
 
+ImageShape probeInputImage(const std::string &path, Depth depth) {
+    const PngHeader header = readPngHeader(path, kMaxImageSide, kMaxImagePixels);
+    const bool deep = depth == Depth::Sixteen || (depth == Depth::Automatic && header.sixteen);
+    return ImageShape{header.width, header.height, deep};
+}
+
 std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth) {
     const int bits = depth == Depth::Sixteen ? 16 : depth == Depth::Eight ? 8 : 0;
-    const PngPixels png = readPng(path, bits, kMaxSide, kMaxPixels);
+    const PngPixels png = readPng(path, bits, kMaxImageSide, kMaxImagePixels);
     const bool deep = png.bits == 16;
     std::unique_ptr<headless::World> world(new headless::World(png.width, png.height, deep));
     for (A_long y = 0; y < world->height(); ++y) {
@@ -44,7 +46,8 @@ std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth d
     return world;
 }
 
-void writeWorldImage(const std::string &path, const headless::World &world) {
+// PNG files are written as the codec writes them: options.png is for the Linux build's encoder.
+void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &) {
     requirePngName(path);
     PngPixels png;
     png.width = world.width();
@@ -65,7 +68,7 @@ void writeWorldImage(const std::string &path, const headless::World &world) {
     writePng(path, png);
 }
 
-void writeMatteImage(const std::string &path, const headless::MatteCopy &matte) {
+void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &) {
     if (matte.width <= 0 || matte.height <= 0) throw InputError("cannot write " + path + ": the matte is empty");
     requirePngName(path);
     PngPixels png;

@@ -27,6 +27,10 @@ int fail(const std::string &message) {
 }
 
 int run(const CliOptions &options) {
+    // The headless host's checks on its worlds (guard bands written and scanned, scratch worlds filled
+    // with a pattern) are for the tests, which read their findings; the renderer never does, and a
+    // real host pays none of it. A correct module draws the same pixels either way.
+    headless::setWorldChecks(false);
     std::unique_ptr<headless::Host> host;
     try {
         host.reset(new headless::Host(options.modulePath));

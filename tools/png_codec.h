@@ -20,6 +20,15 @@ struct PngPixels {
 // True when the file starts with the PNG signature.
 bool isPngFile(const std::string &path);
 
+struct PngHeader {
+    int width = 0, height = 0;
+    bool sixteen = false;  // the file stores 16 bits per sample
+};
+
+// What the file's header says. Throws InputError as readPng does for a file that cannot be read or
+// is too large.
+PngHeader readPngHeader(const std::string &path, long long maxSide, long long maxPixels);
+
 // The whole image as RGBA at `bits` per sample (0: 16 when the file stores more than 8 bits, else
 // 8). Grey becomes red, green and blue; a file without alpha reads as opaque. A 16-bit file read at
 // 8 bits rounds each sample to the nearest 8-bit value; an 8-bit file read at 16 bits scales by 257,

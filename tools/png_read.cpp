@@ -34,7 +34,7 @@ bool isPngFile(const std::string &path) {
     return file && std::fread(head, 1, 8, file.get()) == 8 && std::memcmp(head, kSignature, 8) == 0;
 }
 
-PngPixels readPng(const std::string &path, int bits, long long maxSide, long long maxPixels) {
+PngHeader readPngHeader(const std::string &path, long long maxSide, long long maxPixels) {
     int width = 0, height = 0, fileChannels = 0;
     if (!stbi_info(path.c_str(), &width, &height, &fileChannels)) {
         std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -44,7 +44,13 @@ PngPixels readPng(const std::string &path, int bits, long long maxSide, long lon
     }
     if (width > maxSide || height > maxSide || static_cast<long long>(width) * height > maxPixels)
         throw InputError(path + " is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
-    const bool sixteenInFile = stbi_is_16_bit(path.c_str()) != 0;
+    return PngHeader{width, height, stbi_is_16_bit(path.c_str()) != 0};
+}
+
+PngPixels readPng(const std::string &path, int bits, long long maxSide, long long maxPixels) {
+    const PngHeader header = readPngHeader(path, maxSide, maxPixels);
+    int width = header.width, height = header.height, fileChannels = 0;
+    const bool sixteenInFile = header.sixteen;
 
     PngPixels pixels;
     pixels.bits = bits != 0 ? bits : sixteenInFile ? 16 : 8;

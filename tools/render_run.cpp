@@ -1,14 +1,17 @@
 #include "tools/render_run.h"
 
 #include <iostream>
+#include <future>
 #include <memory>
 #include <vector>
 
 #include <unistd.h>
 
 #include "headless/layer_masks.h"
+#include "tools/available_memory.h"
 #include "tools/control_settings.h"
 #include "tools/exit_codes.h"
+#include "tools/frame_memory.h"
 #include "tools/frame_pattern.h"
 #include "tools/frame_sequence.h"
 #include "tools/image_file.h"
@@ -45,6 +48,30 @@ std::vector<long long> frameList(const CliOptions &options) {
     return frames;
 }
 
+// --jobs, or fewer when that many frames would not fit in memory (said on stderr). Planned from the
+// input's header, before its pixels take their share.
+int framesAtOnce(const CliOptions &options, const ImageShape &shape, std::size_t frameCount) {
+    const FramePlan plan = planFrames(static_cast<int>(options.jobs), static_cast<long long>(frameCount), shape.width,
+                                      shape.height, shape.deep, availableMemory());
+    if (!plan.note.empty()) std::cerr << "vellora-render: " << plan.note << '\n';
+    return plan.framesAtOnce;
+}
+
+// The input, read while the first frame's output world is made beside it (making a world costs
+// about as much as decoding a file of its size); that world goes to the job.
+std::unique_ptr<headless::World> readInput(const CliOptions &options, const ImageShape &shape, FrameJob &job) {
+    std::future<std::shared_ptr<headless::World>> firstOutput =
+        std::async(std::launch::async | std::launch::deferred, [&shape] {
+            return std::make_shared<headless::World>(static_cast<A_long>(shape.width),
+                                                     static_cast<A_long>(shape.height), shape.deep);
+        });
+    std::unique_ptr<headless::World> input = readInputImage(options.input, options.depth);
+    std::shared_ptr<headless::World> spare = firstOutput.get();
+    if (spare->width() == input->width() && spare->height() == input->height() && spare->deep() == input->deep())
+        job.spareOutputs.push_back(std::move(spare));
+    return input;
+}
+
 int report(const FrameFailure &failure) {
     std::cerr << "vellora-render: " << failure.message << '\n';
     return kExitFailure;
@@ -65,7 +92,7 @@ int renderFirstWithMatte(headless::Host &host, FrameJob &job, const std::string 
                      "every strength at 0)\n";
         return kExitFailure;
     }
-    writeMatteImage(matteFile, matte);
+    writeMatteImage(matteFile, matte, job.writeOptions);
     job.frames.erase(job.frames.begin());
     return kExitSuccess;
 }
@@ -74,13 +101,14 @@ int renderFirstWithMatte(headless::Host &host, FrameJob &job, const std::string 
 
 int runRender(headless::Host &host, const CliOptions &options) {
     const headless::RenderRequest request = baseRequest(host, options);
-    std::unique_ptr<headless::World> input = readInputImage(options.input, options.depth);
-
+    const ImageShape shape = probeInputImage(options.input, options.depth);
     FrameJob job;
     job.request = &request;
-    job.input = input.get();
     job.frames = frameList(options);
-    job.threads = static_cast<int>(options.jobs);
+    job.threads = framesAtOnce(options, shape, job.frames.size());
+    const std::unique_ptr<headless::World> input = readInput(options, shape, job);
+    job.input = input.get();
+    job.writeOptions.png = options.pngCompression;
     job.showProgress = options.sequence && job.frames.size() > 1 && isatty(STDERR_FILENO) == 1;
     if (options.sequence) {
         const FramePattern pattern(options.output);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ protected:
         ASSERT_TRUE(vellora_cli_tests::writeImage(in(), vellora_cli_tests::patternImage(24, 16, 4, 8)));
         std::ofstream(dir_.file("notes.png")) << "not an image\n";
         std::ofstream(dir_.file("zero.ppm")) << "P6\n0 0\n255\n";
+        // Headers alone: the size is refused, or not, before any pixel is read.
+        std::ofstream(dir_.file("wide.ppm")) << "P6\n65537 1\n255\n";
+        std::ofstream(dir_.file("many.ppm")) << "P6\n65536 4097\n255\n";
+        std::ofstream(dir_.file("largest.ppm")) << "P6\n65536 4096\n255\n";
         std::ofstream(dir_.file("broken.json")) << "{\"vertices\": [";
     }
     std::string in() const { return dir_.file("in.png"); }
@@ -53,6 +58,7 @@ TEST_F(CliErrors, EachBadInputGetsAMessageAndItsStatus) {
         {"render options without a render", {"--controls", "--depth", "16"}, kUsage, "need INPUT and OUTPUT"},
         {"depth", {"--depth", "12", i, o}, kUsage, "expected 8 or 16"},
         {"quality", {"--quality", "ultra", i, o}, kUsage, "expected high or draft"},
+        {"png compression", {"--png-compression", "9", i, o}, kUsage, "expected fast or small"},
         {"frames backwards", {"--frames", "5-2", i, dir_.file("f_%d.png")}, kUsage, "comes before"},
         {"frames not numbers", {"--frames", "a-b", i, dir_.file("f_%d.png")}, kUsage, "whole number"},
         {"negative frame", {"--frames", "-3", i, dir_.file("f_%d.png")}, kUsage, "whole number"},
@@ -84,6 +90,11 @@ TEST_F(CliErrors, EachBadInputGetsAMessageAndItsStatus) {
         {"input not an image", {file("notes.png"), o}, kFailure, "cannot read " + file("notes.png")},
         {"input of 0 x 0 pixels", {file("zero.ppm"), o}, kFailure, "holds no pixels (0 x 0)"},
         {"input is a directory", {dir_.path(), o}, kFailure, "cannot read"},
+        {"input too wide", {file("wide.ppm"), o}, kFailure,
+         "is too large (65537 x 1): the largest image accepted is 65536 pixels a side and 268435456 pixels in all"},
+        {"input of too many pixels", {file("many.ppm"), o}, kFailure, "is too large (65536 x 4097)"},
+        {"input of the largest size, its pixels missing", {file("largest.ppm"), o}, kFailure,
+         "cannot read " + file("largest.ppm")},
         {"output in a missing folder", {i, file("no/such/dir/out.png")}, kFailure, "cannot write"},
         {"output format without alpha", {i, file("out.jpg")}, kFailure, "stores no alpha"},
         {"output format unknown", {i, file("out.nosuchformat")}, kFailure, "cannot write"},
@@ -100,6 +111,20 @@ TEST_F(CliErrors, EachBadInputGetsAMessageAndItsStatus) {
         if (c.status == kUsage) {
             EXPECT_NE(r.err.find("usage: vellora-render"), std::string::npos) << c.label;
         }
+    }
+}
+
+// libpng prints its own complaint straight to the standard error; the tool's message comes first.
+TEST_F(CliErrors, ADamagedPngIsReportedByTheToolFirst) {
+    std::ifstream whole(in(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    std::ofstream(file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const ToolResult r = runTool({file("cut.png"), out()});
+    EXPECT_EQ(r.status, kFailure) << r.err;
+    EXPECT_EQ(r.err.rfind("vellora-render: cannot read " + file("cut.png") + ": ", 0), 0u) << r.err;
+    const std::size_t decoder = r.err.find("libpng");
+    if (decoder != std::string::npos) {
+        EXPECT_GT(decoder, r.err.find('\n')) << r.err;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,48 @@ TEST_F(CliRender, GreyAndAlphaFreeInputsBecomeOpaqueRgb) {
                     ASSERT_EQ(output.at(x, y, c), channels >= 3 ? input.at(x, y, c) : grey) << channels;
                 ASSERT_EQ(output.at(x, y, 3), channels == 2 ? input.at(x, y, 1) : 255u) << channels;
             }
+    }
+}
+
+// The zlib stream's FLEVEL (RFC 1950: bits 6-7 of its second byte, 0 for the fastest compressor, 3 for
+// the slowest and most thorough) from the first IDAT chunk of a PNG file.
+int zlibLevelOf(const std::string &png) {
+    std::ifstream file(png, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t idat = bytes.find("IDAT");
+    if (idat == std::string::npos || idat + 6 > bytes.size()) return -1;
+    return static_cast<unsigned char>(bytes[idat + 5]) >> 6;
+}
+
+long fileSize(const std::string &path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    return static_cast<long>(file.tellg());
+}
+
+TEST_F(CliRender, PngCompressionChangesTheFileNotThePixels) {
+    ASSERT_TRUE(writeImage(file("in.png"), vellora_cli_tests::patternImage(96, 64, 4, 8)));
+    for (const char *depth : {"8", "16"}) {
+        const std::vector<std::string> scene = {"--mask", "ellipse:48,32,30,20", "--depth", depth, file("in.png")};
+        const Image fast = render(join(scene, {file("fast.png")}), file("fast.png"));
+        const Image small = render(join(scene, {"--png-compression", "small", file("small.png")}), file("small.png"));
+        EXPECT_EQ(fast.samples, small.samples) << depth;
+        EXPECT_EQ(fast.bits, small.bits) << depth;
+        EXPECT_LT(fileSize(file("small.png")), fileSize(file("fast.png"))) << depth;
+        EXPECT_EQ(zlibLevelOf(file("fast.png")), 0) << depth << ": the default is the fastest level";
+        EXPECT_EQ(zlibLevelOf(file("small.png")), 3) << depth;
+    }
+}
+
+// Every format is encoded in memory and written by the tool, TIFF and OpenEXR seeking back in it.
+TEST_F(CliRender, TiffAndExrOutputsReadBack) {
+    for (int bits : {8, 16}) {
+        ASSERT_TRUE(writeImage(file("in.png"), vellora_cli_tests::patternImage(40, 30, 4, bits)));
+        const std::vector<std::string> scene = {"--mask", "rect:8,6,24,18,4", file("in.png")};
+        const Image png = render(join(scene, {file("out.png")}), file("out.png"));
+        const Image tiff = render(join(scene, {file("out.tif")}), file("out.tif"));
+        EXPECT_EQ(tiff.samples, png.samples) << bits;
+        const Image exr = render(join(scene, {file("out.exr")}), file("out.exr"));
+        EXPECT_EQ(exr.width * exr.height * exr.channels, 40 * 30 * 4) << bits;
     }
 }
 

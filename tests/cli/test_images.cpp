@@ -73,4 +73,20 @@ Image patternImage(int width, int height, int channels, int bits) {
     return image;
 }
 
+Image noiseImage(int width, int height, int channels, int bits) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.channels = channels;
+    image.bits = bits;
+    std::uint32_t state = 2463534242u;
+    for (long i = 0; i < static_cast<long>(width) * height * channels; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        image.samples.push_back(bits == 16 ? state >> 16 : state >> 24);
+    }
+    return image;
+}
+
 }  // namespace vellora_cli_tests

@@ -20,5 +20,7 @@ bool readImage(const std::string &path, Image *image);
 
 // A picture with edges, colours and transparency, so refraction and alpha handling show.
 Image patternImage(int width, int height, int channels, int bits);
+// Every sample drawn at random (fixed seed): no compressor makes it much smaller than its samples.
+Image noiseImage(int width, int height, int channels, int bits);
 
 }  // namespace vellora_cli_tests

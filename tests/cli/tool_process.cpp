@@ -1,7 +1,8 @@
 #include "tool_process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,48 @@ std::string slurp(const std::string &path) {
     return text.str();
 }
 
+std::vector<std::string> toolArgv(const std::vector<std::string> &args) {
+    std::vector<std::string> argv = {VELLORA_RENDER_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+// fork and exec rather than posix_spawn: glibc's posix_spawn shares the test's memory until the exec,
+// and the kernel then counts the test's own peak into the tool's peak resident memory.
+int spawn(std::vector<std::string> argvText, const std::string &outPath, const std::string &errPath) {
+    std::vector<char *> argv;
+    for (std::string &a : argvText) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("cannot start " + argvText[0]);
+    if (pid > 0) return pid;
+    // The child: only calls that are safe after forking a threaded process.
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+        dup2(err, STDERR_FILENO) < 0)
+        _exit(127);
+    // Signals the test runner was told to ignore are not passed on: the tool starts as from a shell.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+    execve(argv[0], argv.data(), environ);
+    _exit(127);
+}
+
+ToolResult reap(int pid) {
+    int status = 0;
+    struct rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) throw std::runtime_error("wait4 failed");
+    }
+    ToolResult result;
+    result.peakKiB = usage.ru_maxrss;
+    result.exited = WIFEXITED(status);
+    result.status = result.exited ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return result;
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -40,40 +83,32 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-ToolResult runTool(const std::vector<std::string> &args) {
-    std::vector<std::string> argv = {VELLORA_RENDER_TOOL};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv);
+ToolResult runProgram(const std::vector<std::string> &argv) {
+    TempDir capture;
+    const int pid = spawn(argv, capture.file("stdout"), capture.file("stderr"));
+    ToolResult result = reap(pid);
+    result.out = slurp(capture.file("stdout"));
+    result.err = slurp(capture.file("stderr"));
+    return result;
 }
 
-ToolResult runProgram(const std::vector<std::string> &argvIn) {
-    TempDir capture;
-    const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
-    std::vector<std::string> argvText = argvIn;
-    std::vector<char *> argv;
-    for (std::string &a : argvText) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
+ToolResult runTool(const std::vector<std::string> &args) { return runProgram(toolArgv(args)); }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " + argvText[0]);
+RunningTool::RunningTool(const std::vector<std::string> &args) : pid_(spawn(toolArgv(args), "/dev/null", "/dev/null")) {}
 
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) throw std::runtime_error("waitpid failed");
-    }
-    ToolResult result;
-    result.exited = WIFEXITED(status);
-    result.status = result.exited ? WEXITSTATUS(status) : -1;
-    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    result.out = slurp(outPath);
-    result.err = slurp(errPath);
+RunningTool::~RunningTool() {
+    if (pid_ < 0) return;
+    kill(pid_, SIGKILL);
+    reap(pid_);
+}
+
+void RunningTool::signal(int sig) {
+    if (pid_ >= 0) kill(pid_, sig);
+}
+
+ToolResult RunningTool::wait() {
+    const ToolResult result = reap(pid_);
+    pid_ = -1;
     return result;
 }
 

@@ -11,6 +11,7 @@ struct ToolResult {
     bool exited = false;  // false when the process died of a signal
     int status = -1;      // exit status when it exited
     int signal = 0;
+    long peakKiB = 0;  // the most resident memory the process held (at least what the test held when it started it)
     std::string out, err;
 };
 
@@ -18,6 +19,21 @@ struct ToolResult {
 ToolResult runProgram(const std::vector<std::string> &argv);
 // Runs the renderer under test with args.
 ToolResult runTool(const std::vector<std::string> &args);
+
+// The tool started and left running, its output discarded; the test decides when it ends.
+class RunningTool {
+public:
+    explicit RunningTool(const std::vector<std::string> &args);
+    ~RunningTool();  // kills and reaps the process if the test did not
+    RunningTool(const RunningTool &) = delete;
+    RunningTool &operator=(const RunningTool &) = delete;
+
+    void signal(int sig);
+    ToolResult wait();  // out and err stay empty
+
+private:
+    int pid_ = -1;
+};
 
 // A fresh directory under the test temp folder, removed when the object goes.
 class TempDir {

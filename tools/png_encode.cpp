@@ -1,0 +1,158 @@
+#include "tools/png_encode.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include <libdeflate.h>
+
+namespace vellora_render {
+
+namespace {
+
+constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kMaxChunk = std::size_t(1) << 20;  // IDAT pieces; any size up to 2^31 - 1 is valid
+
+enum Filter : unsigned char { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+
+void putBigEndian32(unsigned char *to, std::uint32_t v) {
+    to[0] = static_cast<unsigned char>(v >> 24);
+    to[1] = static_cast<unsigned char>(v >> 16);
+    to[2] = static_cast<unsigned char>(v >> 8);
+    to[3] = static_cast<unsigned char>(v);
+}
+
+void writeChunk(const ByteSink &out, const char type[4], const unsigned char *data, std::size_t size) {
+    unsigned char head[8];
+    putBigEndian32(head, static_cast<std::uint32_t>(size));
+    std::copy(type, type + 4, head + 4);
+    std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+    if (size > 0) crc = libdeflate_crc32(crc, data, size);  // given no buffer, libdeflate starts afresh
+    unsigned char tail[4];
+    putBigEndian32(tail, crc);
+    out(head, sizeof head);
+    if (size > 0) out(data, size);
+    out(tail, sizeof tail);
+}
+
+unsigned char paeth(int left, int up, int upLeft) {
+    const int p = left + up - upLeft;
+    const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
+    if (pa <= pb && pa <= pc) return static_cast<unsigned char>(left);
+    return static_cast<unsigned char>(pb <= pc ? up : upLeft);
+}
+
+// One row of file bytes (cur) filtered against the row above (prior, zeros for the first row).
+void applyFilter(Filter filter, const unsigned char *cur, const unsigned char *prior, std::size_t size,
+                 std::size_t bpp, unsigned char *out) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const int left = i >= bpp ? cur[i - bpp] : 0, up = prior[i], upLeft = i >= bpp ? prior[i - bpp] : 0;
+        int predicted = 0;
+        switch (filter) {
+        case kNone: break;
+        case kSub: predicted = left; break;
+        case kUp: predicted = up; break;
+        case kAverage: predicted = (left + up) / 2; break;
+        case kPaeth: predicted = paeth(left, up, upLeft); break;
+        }
+        out[i] = static_cast<unsigned char>(cur[i] - predicted);
+    }
+}
+
+unsigned long long signedSum(const unsigned char *bytes, std::size_t size) {
+    unsigned long long sum = 0;
+    for (std::size_t i = 0; i < size; ++i) sum += static_cast<unsigned>(std::abs(static_cast<signed char>(bytes[i])));
+    return sum;
+}
+
+// Filters row cur into out (its filter type byte first).
+void filterRow(PngCompression compression, const unsigned char *cur, const unsigned char *prior, std::size_t size,
+               std::size_t bpp, unsigned char *out, std::vector<unsigned char> &trial) {
+    if (compression == PngCompression::Fast) {
+        out[0] = kUp;
+        for (std::size_t i = 0; i < size; ++i) out[i + 1] = static_cast<unsigned char>(cur[i] - prior[i]);
+        return;
+    }
+    unsigned long long best = ~0ULL;
+    for (Filter f : {kNone, kSub, kUp, kAverage, kPaeth}) {
+        applyFilter(f, cur, prior, size, bpp, trial.data());
+        const unsigned long long sum = signedSum(trial.data(), size);
+        if (sum >= best) continue;
+        best = sum;
+        out[0] = f;
+        std::copy(trial.begin(), trial.begin() + static_cast<std::ptrdiff_t>(size), out + 1);
+    }
+}
+
+// Row y as the file stores it: 16-bit samples big-endian.
+void fileBytes(const EncodeSpec &spec, const std::vector<unsigned short> &samples, unsigned char *to) {
+    const std::size_t count = static_cast<std::size_t>(spec.width) * spec.channels;
+    if (!spec.sixteen) {
+        const unsigned char *bytes = reinterpret_cast<const unsigned char *>(samples.data());
+        std::copy(bytes, bytes + count, to);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        to[2 * i] = static_cast<unsigned char>(samples[i] >> 8);
+        to[2 * i + 1] = static_cast<unsigned char>(samples[i]);
+    }
+}
+
+// Every row filtered, one after another, each behind its filter type byte.
+std::unique_ptr<unsigned char[]> filteredRows(const EncodeSpec &spec, const RowFill &rows, PngCompression compression,
+                                              std::size_t *size) {
+    const std::size_t bpp = static_cast<std::size_t>(spec.channels) * (spec.sixteen ? 2 : 1);
+    const std::size_t stride = bpp * static_cast<std::size_t>(spec.width);
+    *size = (stride + 1) * static_cast<std::size_t>(spec.height);
+    std::unique_ptr<unsigned char[]> filtered(new unsigned char[*size]);
+    std::vector<unsigned short> samples((stride + 1) / 2 + 1);
+    std::vector<unsigned char> lines(2 * stride, 0), trial(stride);
+    for (int y = 0; y < spec.height; ++y) {
+        unsigned char *cur = &lines[(y % 2) * stride], *prior = &lines[((y + 1) % 2) * stride];
+        if (y == 0) std::fill(prior, prior + stride, 0);
+        rows(y, samples.data());
+        fileBytes(spec, samples, cur);
+        filterRow(compression, cur, prior, stride, bpp, &filtered[static_cast<std::size_t>(y) * (stride + 1)], trial);
+    }
+    return filtered;
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
+};
+
+}  // namespace
+
+void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compression, const ByteSink &out) {
+    std::size_t filteredSize = 0;
+    const std::unique_ptr<unsigned char[]> filtered = filteredRows(spec, rows, compression, &filteredSize);
+
+    // libdeflate's fastest level, or its most thorough: on a UHD frame with glass, Small gives a file
+    // about 15 % smaller in about ten times the time.
+    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(compression == PngCompression::Fast ? 1 : 12));
+    if (!compressor) throw std::bad_alloc();
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
+    const std::unique_ptr<unsigned char[]> compressed(new unsigned char[bound]);
+    const std::size_t compressedSize =
+        libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize, compressed.get(), bound);
+    if (compressedSize == 0) throw std::runtime_error("the compressor overran its bound");
+
+    unsigned char header[13];
+    putBigEndian32(header, static_cast<std::uint32_t>(spec.width));
+    putBigEndian32(header + 4, static_cast<std::uint32_t>(spec.height));
+    header[8] = spec.sixteen ? 16 : 8;
+    header[9] = spec.channels == 4 ? 6 : 0;  // RGBA, or grey
+    header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, not interlaced
+    out(kSignature, sizeof kSignature);
+    writeChunk(out, "IHDR", header, sizeof header);
+    for (std::size_t at = 0; at < compressedSize; at += kMaxChunk)
+        writeChunk(out, "IDAT", compressed.get() + at, std::min(kMaxChunk, compressedSize - at));
+    writeChunk(out, "IEND", nullptr, 0);
+}
+
+}  // namespace vellora_render

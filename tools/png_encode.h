@@ -1,0 +1,24 @@
+// PNG files encoded by the tool itself: rows filtered as the format defines, the filtered data
+// compressed by libdeflate (about twice as fast as zlib at its fastest level, and smaller), chunks
+// framed with their CRCs. Any PNG decoder reads them; the tests read them with the general image
+// library.
+//
+// Fast filters every row by the row above ("up"), which at the fastest level compresses about as well
+// as choosing per row; Small chooses the filter of each row by the usual measure (the smallest sum of
+// the filtered bytes taken as signed) and compresses at libdeflate's most thorough level.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "tools/decoded_image.h"
+#include "tools/image_file.h"
+
+namespace vellora_render {
+
+using ByteSink = std::function<void(const void *data, std::size_t size)>;
+
+// Hands the whole file to out, in pieces. Throws std::bad_alloc when its buffers cannot be had.
+void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compression, const ByteSink &out);
+
+}  // namespace vellora_render

@@ -1,0 +1,92 @@
+#include "tools/world_samples.h"
+
+#include "hostapi/pixel_traits.h"
+#include "tools/channel_scale.h"
+
+namespace vellora_render {
+
+namespace {
+
+struct ChannelMap {
+    int red, green, blue, alpha;  // channel indices in the file; alpha -1 when there is none
+};
+
+ChannelMap channelMap(int n, int named) {
+    if (n == 1) return ChannelMap{0, 0, 0, -1};
+    if (n == 2) {
+        // Grey and alpha: one value for red, green and blue.
+        const int alpha = named == 0 ? 0 : 1;
+        return ChannelMap{1 - alpha, 1 - alpha, 1 - alpha, alpha};
+    }
+    const int alpha = named >= 3 && named < n ? named : n >= 4 ? 3 : -1;
+    return ChannelMap{0, 1, 2, alpha};
+}
+
+template <typename Pixel>
+struct FileScale;
+
+template <>
+struct FileScale<PF_Pixel> {
+    typedef unsigned char Sample;
+    static A_u_char toHost(Sample v) { return v; }
+    static Sample toFile(A_u_char v) { return v; }
+};
+
+template <>
+struct FileScale<PF_Pixel16> {
+    typedef unsigned short Sample;
+    static A_u_short toHost(Sample v) { return hostFromFile16(v); }
+    static Sample toFile(A_u_short v) { return fileFromHost16(v); }
+};
+
+template <typename Pixel>
+Pixel *rowOf(const headless::World &world, int y) {
+    const PF_EffectWorld &layer = world.layer();
+    return const_cast<Pixel *>(pixelAt<Pixel>(layer.data, layer.rowbytes, 0, y));
+}
+
+template <typename Pixel>
+void fill(headless::World &world, const DecodedImage &image) {
+    using Scale = FileScale<Pixel>;
+    using Channel = typename PixelTraits<Pixel>::Channel;
+    const ChannelMap m = channelMap(image.channels, image.alphaChannel);
+    const Channel opaque = static_cast<Channel>(PixelTraits<Pixel>::kWhite);
+    const auto *p = reinterpret_cast<const typename Scale::Sample *>(image.samples.get());
+    for (int y = 0; y < image.height; ++y) {
+        Pixel *out = rowOf<Pixel>(world, y);
+        for (int x = 0; x < image.width; ++x, p += image.channels)
+            out[x] = Pixel{m.alpha < 0 ? opaque : Scale::toHost(p[m.alpha]), Scale::toHost(p[m.red]),
+                           Scale::toHost(p[m.green]), Scale::toHost(p[m.blue])};
+    }
+}
+
+template <typename Pixel>
+void row(const headless::World &world, int y, void *to) {
+    using Scale = FileScale<Pixel>;
+    auto *out = static_cast<typename Scale::Sample *>(to);
+    const Pixel *in = rowOf<Pixel>(world, y);
+    for (A_long x = 0; x < world.width(); ++x, out += 4) {
+        out[0] = Scale::toFile(in[x].red);
+        out[1] = Scale::toFile(in[x].green);
+        out[2] = Scale::toFile(in[x].blue);
+        out[3] = Scale::toFile(in[x].alpha);
+    }
+}
+
+}  // namespace
+
+void fillWorld(headless::World &world, const DecodedImage &image) {
+    if (image.sixteen)
+        fill<PF_Pixel16>(world, image);
+    else
+        fill<PF_Pixel>(world, image);
+}
+
+void worldRow(const headless::World &world, int y, void *to) {
+    if (world.deep())
+        row<PF_Pixel16>(world, y, to);
+    else
+        row<PF_Pixel>(world, y, to);
+}
+
+}  // namespace vellora_render
