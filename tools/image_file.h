@@ -1,10 +1,13 @@
-// Reading the input image into a host world and writing worlds and mattes out, through OpenImageIO.
+// Reading the input image into a host world and writing worlds and mattes out. Two implementations:
+// the Linux one (image_file_read.cpp, image_file_write.cpp: PNG through our own codec, every other
+// format through OpenImageIO) and the Windows one (image_file_png.cpp: PNG only, png_codec.h).
 //
 // Alpha is kept unassociated both ways: files hold straight colour, and the effect works on it as it
 // is, so neither reading nor writing multiplies or divides by alpha.
 //
-// Every file is written whole or not at all (staged_file.h): a write that fails, for a full disk or
-// any other reason, is reported and leaves no partial file under the output's name.
+// Every file is written whole or not at all (staged_file.h on Linux, whole_file_write.h on Windows):
+// a write that fails, for a full disk or any other reason, is reported and leaves no partial file
+// under the output's name.
 #pragma once
 
 #include <memory>

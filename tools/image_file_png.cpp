@@ -1,5 +1,6 @@
-// The image files of the Windows build: PNG only, through png_codec (the Linux build reads and
-// writes through OpenImageIO, image_file.cpp). Same worlds, same scaling, same messages' form.
+// The image files of the Windows build: PNG only, through png_codec (the Linux build has its own
+// PNG codec and OpenImageIO, image_file_read.cpp and image_file_write.cpp). Same worlds, same
+// scaling, same messages' form.
 #include <algorithm>
 #include <cctype>
 

@@ -1,12 +1,8 @@
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
 #include <zlib.h>
 
 #include "tools/input_error.h"
 #include "tools/png_codec.h"
+#include "tools/whole_file_write.h"
 
 namespace vellora_render {
 
@@ -71,11 +67,7 @@ void writePng(const std::string &path, const PngPixels &pixels) {
         pixels.samples.size() != static_cast<size_t>(pixels.width) * pixels.height * pixels.channels)
         throw InputError("cannot write " + path + ": no pixels to write");
     const std::vector<unsigned char> png = encode(path, pixels);
-    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) throw InputError("cannot write " + path + ": " + std::strerror(errno));
-    const bool written = std::fwrite(png.data(), 1, png.size(), file.get()) == png.size();
-    if (!written || std::fclose(file.release()) != 0)
-        throw InputError("cannot write " + path + ": " + std::strerror(errno));
+    writeWholeFile(path, png.data(), png.size());
 }
 
 }  // namespace vellora_render

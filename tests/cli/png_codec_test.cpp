@@ -4,10 +4,13 @@
 // alpha opaque) and depth changes rounded to the nearest value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "test_images.h"
 #include "tool_process.h"
@@ -152,6 +155,39 @@ TEST(PngCodec, UnwritableFileIsReported) {
     } catch (const InputError &e) {
         EXPECT_EQ(std::string(e.what()).rfind("cannot write " + path + ": ", 0), 0u) << e.what();
     }
+}
+
+std::vector<std::string> folderEntries(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The file is written under another name and moved into place whole: an old file is replaced, a
+// write that cannot be finished leaves no temporary file behind.
+TEST(PngCodec, FilesAreMovedIntoPlaceWhole) {
+    TempDir dir;
+    PngPixels png;
+    png.width = png.height = 1;
+    png.samples = {1, 2, 3, 4};
+    const std::string path = dir.file("out.png");
+    { std::ofstream(path) << "an older file"; }
+    vellora_render::writePng(path, png);
+    EXPECT_EQ(vellora_render::readPng(path, 8, kLargeSide, kLargePixels).samples, png.samples);
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.png"});
+
+    // A folder stands where the file should go: the move fails, and the folder is left as it was.
+    const std::string blocked = dir.file("blocked.png");
+    std::filesystem::create_directory(blocked);
+    try {
+        vellora_render::writePng(blocked, png);
+        ADD_FAILURE() << "written over a folder";
+    } catch (const InputError &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("cannot write " + blocked + ": ", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"blocked.png", "out.png"}));
+    EXPECT_TRUE(std::filesystem::is_empty(blocked));
 }
 
 }  // namespace
