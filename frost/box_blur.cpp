@@ -20,10 +20,9 @@ namespace {
 constexpr long kMinRadius = 1;
 constexpr long kMaxRadius = 200;
 
+#if VELLORA_WINDOWS_PATHS
 // 8-bit windows up to 2 x 128 + 1 pixels sum to at most 257 x 255 = 65535.
 constexpr long kMaxNarrowRadius = 128;
-
-#if VELLORA_WINDOWS_PATHS
 constexpr long kBlurGrain = 32768;
 #else
 constexpr long kBlurGrain = 131072;
