@@ -143,18 +143,25 @@ TEST(PngCodec, RefusesWhatItCannotRead) {
     EXPECT_NO_THROW(vellora_render::readPng(valid, 0, 40, 40 * 30));
 }
 
-TEST(PngCodec, UnwritableFileIsReported) {
-    TempDir dir;
+PngPixels onePixel() {
     PngPixels png;
     png.width = png.height = 1;
     png.samples = {1, 2, 3, 4};
-    const std::string path = dir.file("no/such/folder/out.png");
+    return png;
+}
+
+void expectWriteRefused(const std::string &path) {
     try {
-        vellora_render::writePng(path, png);
-        ADD_FAILURE() << "written";
+        vellora_render::writePng(path, onePixel());
+        ADD_FAILURE() << "written: " << path;
     } catch (const InputError &e) {
         EXPECT_EQ(std::string(e.what()).rfind("cannot write " + path + ": ", 0), 0u) << e.what();
     }
+}
+
+TEST(PngCodec, UnwritableFileIsReported) {
+    TempDir dir;
+    expectWriteRefused(dir.file("no/such/folder/out.png"));
 }
 
 std::vector<std::string> folderEntries(const std::string &folder) {
@@ -168,24 +175,16 @@ std::vector<std::string> folderEntries(const std::string &folder) {
 // write that cannot be finished leaves no temporary file behind.
 TEST(PngCodec, FilesAreMovedIntoPlaceWhole) {
     TempDir dir;
-    PngPixels png;
-    png.width = png.height = 1;
-    png.samples = {1, 2, 3, 4};
     const std::string path = dir.file("out.png");
     { std::ofstream(path) << "an older file"; }
-    vellora_render::writePng(path, png);
-    EXPECT_EQ(vellora_render::readPng(path, 8, kLargeSide, kLargePixels).samples, png.samples);
+    vellora_render::writePng(path, onePixel());
+    EXPECT_EQ(vellora_render::readPng(path, 8, kLargeSide, kLargePixels).samples, onePixel().samples);
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.png"});
 
     // A folder stands where the file should go: the move fails, and the folder is left as it was.
     const std::string blocked = dir.file("blocked.png");
     std::filesystem::create_directory(blocked);
-    try {
-        vellora_render::writePng(blocked, png);
-        ADD_FAILURE() << "written over a folder";
-    } catch (const InputError &e) {
-        EXPECT_EQ(std::string(e.what()).rfind("cannot write " + blocked + ": ", 0), 0u) << e.what();
-    }
+    expectWriteRefused(blocked);
     EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"blocked.png", "out.png"}));
     EXPECT_TRUE(std::filesystem::is_empty(blocked));
 }
