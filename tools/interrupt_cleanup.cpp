@@ -1,70 +1,97 @@
 #include "tools/interrupt_cleanup.h"
 
-#include <atomic>
+#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <mutex>
+#include <thread>
+#include <vector>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace vellora_render {
 
 namespace {
 
-// Enough for every frame of 64 jobs being written while the next renders, and the matte.
-constexpr int kSlots = 160;
-constexpr std::size_t kMaxPath = 4096;
-
-enum SlotState : int { kFree = 0, kFilling = 1, kHeld = 2 };
-
-// Plain storage the handler can read without locks or allocation: a slot's path is only read while
-// its state says Held, and only written while it says Filling.
-struct Slot {
-    std::atomic<int> state{kFree};
-    char path[kMaxPath];
-};
-
-Slot slots[kSlots];
-
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free atomics");
-
-extern "C" void removeTemporaryFiles(int sig) {
-    for (Slot &slot : slots)
-        if (slot.state.load(std::memory_order_acquire) == kHeld) ::unlink(slot.path);
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+// The registered paths; a removed one leaves an empty string, so that slots keep their numbers.
+// The lock is never released once a cleanup has begun.
+std::mutex &registryLock() {
+    static std::mutex *lock = new std::mutex;  // never destroyed: threads may still wait on it at exit
+    return *lock;
 }
 
-void installHandlers() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction previous {};
-        if (sigaction(sig, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = removeTemporaryFiles;
-        sigemptyset(&action.sa_mask);
-        sigaction(sig, &action, nullptr);
+std::vector<std::string> &registry() {
+    static auto *paths = new std::vector<std::string>;
+    return *paths;
+}
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+bool ignored(int sig) {
+    struct sigaction current {};
+    return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+[[noreturn]] void removeThenEnd(const sigset_t &caught) {
+    int sig = 0;
+    while (sigwait(&caught, &sig) != 0) {
     }
+    registryLock().lock();  // held to the end: no temporary file is created or registered any more
+    for (const std::string &path : registry())
+        if (!path.empty()) ::unlink(path.c_str());
+    std::signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);  // the default action ends the process; should it return, end it as that signal would
+    _exit(128 + sig);
 }
 
 }  // namespace
 
-int registerTemporaryFile(const std::string &path) {
-    static std::once_flag installed;
-    std::call_once(installed, installHandlers);
-    if (path.size() >= kMaxPath) return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        int expected = kFree;
-        if (!slots[i].state.compare_exchange_strong(expected, kFilling, std::memory_order_acq_rel)) continue;
-        std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
-        slots[i].state.store(kHeld, std::memory_order_release);
-        return i;
+void installInterruptCleanup() {
+    sigset_t caught;
+    sigemptyset(&caught);
+    for (int sig : kSignals)
+        if (!ignored(sig)) sigaddset(&caught, sig);
+    if (pthread_sigmask(SIG_BLOCK, &caught, nullptr) != 0) return;
+    try {
+        std::thread(removeThenEnd, caught).detach();
+    } catch (const std::system_error &) {
+        pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);  // no cleanup, but the signals still end us
     }
-    return -1;
+}
+
+int createRegisteredFile(const std::string &path, const std::function<int()> &create, int *slot) {
+    *slot = -1;
+    std::lock_guard<std::mutex> hold(registryLock());
+    const int fd = create();
+    if (fd < 0) return fd;
+    const int error = errno;
+    try {
+        std::vector<std::string> &paths = registry();
+        for (std::size_t i = 0; i < paths.size() && *slot < 0; ++i)
+            if (paths[i].empty()) {
+                paths[i] = path;
+                *slot = static_cast<int>(i);
+            }
+        if (*slot < 0) {
+            paths.push_back(path);
+            *slot = static_cast<int>(paths.size() - 1);
+        }
+    } catch (const std::bad_alloc &) {
+        *slot = -1;  // unregistered: its owner still removes it
+    }
+    errno = error;
+    return fd;
 }
 
 void unregisterTemporaryFile(int slot) {
-    if (slot < 0 || slot >= kSlots) return;
-    slots[slot].state.store(kFree, std::memory_order_release);
+    if (slot < 0) return;
+    std::lock_guard<std::mutex> hold(registryLock());
+    std::vector<std::string> &paths = registry();
+    if (static_cast<std::size_t>(slot) < paths.size()) paths[slot].clear();
 }
 
 }  // namespace vellora_render

@@ -12,6 +12,9 @@
 #include "tools/error_text.h"
 #include "tools/exit_codes.h"
 #include "tools/input_error.h"
+#ifndef _WIN32
+#include "tools/interrupt_cleanup.h"
+#endif
 #include "tools/render_run.h"
 #include "tools/usage_text.h"
 
@@ -58,6 +61,11 @@ int usageFailure(const std::string &message) {
 }  // namespace
 
 int main(int argc, char **argv) {
+#ifndef _WIN32
+    // Before any thread starts, so that every thread leaves the stopping signals to the cleanup.
+    // (On Windows a failed write removes its own temporary file; there is no such cleanup.)
+    installInterruptCleanup();
+#endif
     try {
         const CliOptions options = parseCommandLine(argc, argv, kDefaultModule);
         if (options.help) {

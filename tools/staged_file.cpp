@@ -88,16 +88,16 @@ StagedFile::~StagedFile() {
 void StagedFile::openTemporary(const std::string &target) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = temporaryName(target);
-        // Registered before it exists, so that no moment passes with the file there and unregistered.
-        const int slot = registerTemporaryFile(name);
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Created and registered in one step, so that an interrupt's cleanup sees every file there is.
+        int slot = -1;
+        fd_ = createRegisteredFile(
+            name, [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }, &slot);
         if (fd_ >= 0) {
             temporary_ = name;
             registration_ = slot;
             return;
         }
         const int error = errno;
-        unregisterTemporaryFile(slot);
         if (error != EEXIST) fail(std::strerror(error));
     }
     fail("no free temporary name beside it");
