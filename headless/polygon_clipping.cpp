@@ -27,9 +27,13 @@ OutlinePolygon clipAgainst(const OutlinePolygon &in, bool alongX, double edge, d
     out.reserve(in.size() + 4);
     auto coordinate = [alongX](const OutlinePoint &p) { return alongX ? p.x : p.y; };
     auto inside = [&](const OutlinePoint &p) { return sign * (coordinate(p) - edge) <= 0.0; };
+    // Taken from the end nearer the line: from a far one (a vertex 1e270 away), the parameter rounds
+    // to the near end's side and the other coordinate lands as far off as the far end's.
     auto crossing = [&](const OutlinePoint &a, const OutlinePoint &b) {
-        const double t = crossingParameter(coordinate(a), coordinate(b), edge);
-        return alongX ? OutlinePoint{edge, blend(a.y, b.y, t)} : OutlinePoint{blend(a.x, b.x, t), edge};
+        const bool fromB = std::fabs(coordinate(b) * 0.5 - edge * 0.5) < std::fabs(coordinate(a) * 0.5 - edge * 0.5);
+        const OutlinePoint &nearEnd = fromB ? b : a, &farEnd = fromB ? a : b;
+        const double t = crossingParameter(coordinate(nearEnd), coordinate(farEnd), edge);
+        return alongX ? OutlinePoint{edge, blend(nearEnd.y, farEnd.y, t)} : OutlinePoint{blend(nearEnd.x, farEnd.x, t), edge};
     };
     OutlinePoint previous = in.back();
     for (const OutlinePoint &current : in) {

@@ -264,4 +264,22 @@ TEST(ScanConversionRobustness, HugeAndNonFiniteCoordinatesStayBoundedAndRight) {
     EXPECT_EQ(scan_reference::sum(outlineCoverage(allNan, rect, PF_Quality_HI)), 0.0);
 }
 
+// A vertex 1e269 pixels off makes its two sides nearly level: where the box's clip cuts them must be
+// worked out from their near ends, or the cut lands as far off as the vertex and the pixels inside
+// depend on which box was asked for. Here every pixel of every box is wholly inside the outline.
+TEST(ScanConversionRobustness, SidesFromAFarVertexAreCutWhereTheyCrossTheBox) {
+    const std::vector<Pt> quad{{-7.9140578904677879e+269, -2.4583437459027152e+255},
+                               {12.890625, 28.953125},
+                               {13.421875, -2.515625},
+                               {-15.953125, -15.359375}};
+    for (const PF_Rect &rect : {PF_Rect{0, 0, 6, 14}, PF_Rect{3, 9, 6, 12}, PF_Rect{2, 0, 5, 14}}) {
+        for (PF_Quality q : {PF_Quality_HI, PF_Quality_LO}) {
+            const std::vector<double> got = outlineCoverage(scan_reference::outlineOf(quad), rect, q);
+            ASSERT_EQ(got.size(), static_cast<std::size_t>((rect.right - rect.left) * (rect.bottom - rect.top)));
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_NEAR(got[i], 1.0, 1e-9) << "box " << rect.left << "," << rect.top << " pixel " << i;
+        }
+    }
+}
+
 }  // namespace
