@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "headless/host_call.h"
+#include "headless/row_bands.h"
 #include "headless/world.h"
 #include "hostapi/pixel_traits.h"
 
@@ -24,10 +25,14 @@ PF_Err fillWorld(const Pixel *color, const PF_Rect *rect, PF_EffectWorld *world)
     area.bottom = std::min<A_long>(area.bottom, world->height);
     if (area.right <= area.left || area.bottom <= area.top) return PF_Err_NONE;
     if (world->data == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
-    for (A_long y = area.top; y < area.bottom; ++y) {
-        Pixel *row = pixelAt<Pixel>(world->data, world->rowbytes, 0, y);
-        std::fill(row + area.left, row + area.right, value);
-    }
+    const std::size_t bytes = sizeof(Pixel) * static_cast<std::size_t>(area.right - area.left) *
+                              static_cast<std::size_t>(area.bottom - area.top);
+    forRowBands(area.top, area.bottom, bytes, [&](long first, long end) {
+        for (long y = first; y < end; ++y) {
+            Pixel *row = pixelAt<Pixel>(world->data, world->rowbytes, 0, static_cast<A_long>(y));
+            std::fill(row + area.left, row + area.right, value);
+        }
+    });
     return PF_Err_NONE;
 }
 

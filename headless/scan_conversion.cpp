@@ -7,6 +7,7 @@
 #include "headless/outline_flattening.h"
 #include "headless/polygon_clipping.h"
 #include "headless/polygon_coverage.h"
+#include "headless/row_bands.h"
 #include "hostapi/pixel_traits.h"
 
 namespace headless {
@@ -22,8 +23,7 @@ OutlinePolygon polygonFor(const MaskOutline &outline, const PF_Rect &rect) {
     return clipPolygonToRegion(flattenOutline(outline, region), region);
 }
 
-void coverageRows(const MaskOutline &outline, const PF_Rect &rect, PF_Quality quality, const CoverageRowSink &sink) {
-    const OutlinePolygon polygon = polygonFor(outline, rect);
+void coverageRows(const OutlinePolygon &polygon, const PF_Rect &rect, PF_Quality quality, const CoverageRowSink &sink) {
     if (quality == PF_Quality_LO)
         pixelCentreCoverage(polygon, rect, sink);
     else
@@ -74,11 +74,22 @@ PF_Err maskWorldWithOutline(const MaskOutline &outline, double featherX, double 
     MaskDrawing clamped = how;
     clamped.opacity = std::min(1.0, std::max(0.0, how.opacity));
     const bool deep = (world->world_flags & PF_WorldFlag_DEEP) != 0;
-    coverageRows(outline, rect, how.quality, [&](long y, const double *coverage) {
+    const OutlinePolygon polygon = polygonFor(outline, rect);
+    const CoverageRowSink sink = [&](long y, const double *coverage) {
         if (deep)
             multiplyRowIntoAlpha<PF_Pixel16>(world, rect, y, coverage, clamped);
         else
             multiplyRowIntoAlpha<PF_Pixel>(world, rect, y, coverage, clamped);
+    };
+    // Every row's coverage comes from the polygon and that row alone, so bands of rows give the
+    // same values as one pass from the top.
+    const std::size_t work = sizeof(double) * static_cast<std::size_t>(rect.right - rect.left) *
+                             static_cast<std::size_t>(rect.bottom - rect.top);
+    forRowBands(rect.top, rect.bottom, work, [&](long first, long end) {
+        PF_Rect band = rect;
+        band.top = static_cast<A_long>(first);
+        band.bottom = static_cast<A_long>(end);
+        coverageRows(polygon, band, how.quality, sink);
     });
     return PF_Err_NONE;
 }
@@ -88,7 +99,7 @@ std::vector<double> outlineCoverage(const MaskOutline &outline, const PF_Rect &r
     if (emptyRect(rect)) return raster;
     const std::size_t width = static_cast<std::size_t>(rect.right - rect.left);
     raster.reserve(width * static_cast<std::size_t>(rect.bottom - rect.top));
-    coverageRows(outline, rect, quality, [&](long, const double *coverage) { raster.insert(raster.end(), coverage, coverage + width); });
+    coverageRows(polygonFor(outline, rect), rect, quality, [&](long, const double *coverage) { raster.insert(raster.end(), coverage, coverage + width); });
     return raster;
 }
 

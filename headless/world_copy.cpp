@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "headless/row_bands.h"
 #include "headless/world.h"
 
 namespace headless {
@@ -34,10 +35,18 @@ PF_Err copyWorldPixels(const PF_EffectWorld &src, PF_EffectWorld &dst, const PF_
     if (width == 0 || height == 0) return PF_Err_NONE;
     if (src.data == nullptr || dst.data == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel(src);
-    for (A_long row = 0; row < height; ++row) {
-        // memmove: a module may copy a world onto itself.
-        std::memmove(rowStart(dst, to.left, to.top + row), rowStart(src, from.left, from.top + row), rowBytes);
-    }
+    auto copyRows = [&](long first, long end) {
+        for (long row = first; row < end; ++row) {
+            // memmove: a module may copy a world onto itself.
+            const A_long r = static_cast<A_long>(row);
+            std::memmove(rowStart(dst, to.left, to.top + r), rowStart(src, from.left, from.top + r), rowBytes);
+        }
+    };
+    // Rows of one world copied onto itself may overlap one another: those keep to one thread.
+    if (src.data == dst.data)
+        copyRows(0, height);
+    else
+        forRowBands(0, height, rowBytes * static_cast<std::size_t>(height), copyRows);
     return PF_Err_NONE;
 }
 
