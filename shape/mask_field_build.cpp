@@ -70,7 +70,7 @@ bool placeSolidPixels(VelloraMaskField &field, const CoverageScan &scan, double 
 
     const double theta = principalAngle(solidMoments(field, scan.solid));
     setPrincipalAxes(field, theta);
-    measureExtents(field, scan.solid, theta, far);
+    measureExtents(field, scan, theta, far);
     return true;
 }
 

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
-
-#include "shape/field_rows.h"
-#include "shape/solid_pixels.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -26,22 +22,24 @@ void widen(AxisSpans &s, const AxisSpans &by) {
     s.v = {std::min(s.v.min, by.v.min), std::max(s.v.max, by.v.max)};
 }
 
-// Each row of the solid box through the field's row loop, then the rows together: minima and
-// maxima do not depend on the order they are taken in.
-AxisSpans projectedSpans(const VelloraMaskField &field, const RasterBox &solid, double far) {
-    const AxisSpans none{{far, -far}, {far, -far}};
-    std::vector<AxisSpans> rows(static_cast<size_t>(solid.height()), none);
-    forEachFieldRow(solid.height(), solid.width(), [&](long i) {
-        AxisSpans &s = rows[static_cast<size_t>(i)];
-        forEachSolidPixelOfRow(field, solid, solid.y0 + i, [&s, &field](double, double dx, double dy) {
+// A projection dx * a + dy * b, rounded step by step, never turns back along a row (dy fixed): the
+// subtraction that forms dx, the product and the sum each keep or reverse the order of their
+// operand. So the least and the greatest projection of a row's solid pixels are those of its first
+// and last one, the very values a walk over every solid pixel would keep.
+AxisSpans projectedSpans(const VelloraMaskField &field, const CoverageScan &scan, double far) {
+    AxisSpans s{{far, -far}, {far, -far}};
+    const long originX = fieldOriginX(field);
+    for (long y = scan.solid.y0; y <= scan.solid.y1; ++y) {
+        const CoverageRowScan &row = scan.rows[static_cast<size_t>(y)];
+        if (row.solidLast < row.solidFirst) continue;
+        const double dy = static_cast<double>(y + fieldOriginY(field)) - field.centroidY;
+        for (const long x : {row.solidFirst, row.solidLast}) {
+            const double dx = static_cast<double>(x + originX) - field.centroidX;
             const double u = dx * field.axisUX + dy * field.axisUY;
             const double v = dx * field.axisVX + dy * field.axisVY;
-            s.u = {std::min(s.u.min, u), std::max(s.u.max, u)};
-            s.v = {std::min(s.v.min, v), std::max(s.v.max, v)};
-        });
-    });
-    AxisSpans s = none;
-    for (const AxisSpans &row : rows) widen(s, row);
+            widen(s, AxisSpans{{u, u}, {v, v}});
+        }
+    }
     return s;
 }
 
@@ -55,12 +53,12 @@ AxisSpans boxSpans(const VelloraMaskField &field) {
 
 }  // namespace
 
-void measureExtents(VelloraMaskField &field, const RasterBox &solid, double theta, double far) {
+void measureExtents(VelloraMaskField &field, const CoverageScan &scan, double theta, double far) {
 #if VELLORA_WINDOWS_PATHS
-    const AxisSpans s = theta == 0 ? boxSpans(field) : projectedSpans(field, solid, far);
+    const AxisSpans s = theta == 0 ? boxSpans(field) : projectedSpans(field, scan, far);
 #else
     (void)theta;
-    const AxisSpans s = projectedSpans(field, solid, far);
+    const AxisSpans s = projectedSpans(field, scan, far);
 #endif
     field.extentU = s.u.max - s.u.min + 1;
     field.extentV = s.v.max - s.v.min + 1;

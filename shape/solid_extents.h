@@ -9,6 +9,6 @@ VELLORA_NAMESPACE_BEGIN
 
 // Needs the centroid, the axes and (for theta == 0 in the Windows code paths) the bounding box
 // already in the field; writes extentU, extentV and minExtent. `far` starts the running minima.
-void measureExtents(VelloraMaskField &field, const RasterBox &solid, double theta, double far);
+void measureExtents(VelloraMaskField &field, const CoverageScan &scan, double theta, double far);
 
 VELLORA_NAMESPACE_END

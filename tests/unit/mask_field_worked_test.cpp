@@ -2,6 +2,7 @@
 // build must refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -351,3 +352,34 @@ TEST(MaskFieldWorked, OriginPlacesEveryStoredPositionInTheLayer) {
     EXPECT_EQ(distanceAt(f, 2, 1), 1.0);
 }
 #endif
+
+// The extents against their definition, walked over every solid pixel: the span of the projections
+// dx * axisU + dy * axisV, plus one. Turned shapes whose rows hold gaps, single pixels and faint
+// pixels, where a shortcut through each row's ends would go wrong if the projection could turn back.
+TEST(MaskFieldWorked, ExtentsEqualTheSpanOfEverySolidPixelsProjection) {
+    std::vector<Raster> shapes = {ellipse(64, 25.0, 9.0, 31.0), ellipse(61, 20.0, 13.5, -57.0),
+                                  ellipse(40, 15.0, 4.0, 89.0)};
+    Raster comb(37, 29);  // teeth with gaps in every row, turned by its uneven weight
+    for (long x = 2; x < 35; x += 4) comb.fill(x, 3, x + 1, 5 + x / 2);
+    comb.fill(2, 22, 30, 24, 0.4);
+    comb.at(33, 27) = 0.02;
+    shapes.push_back(comb);
+    for (const Raster &r : shapes) {
+        const VelloraMaskField f = build(r);
+        ASSERT_NE(f.axisUY, 0.0);
+        double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
+        for (long y = 0; y < r.height; ++y)
+            for (long x = 0; x < r.width; ++x) {
+                if (!(r.c[static_cast<size_t>(y * r.width + x)] > 0.01)) continue;
+                const double dx = static_cast<double>(x) - f.centroidX, dy = static_cast<double>(y) - f.centroidY;
+                const double u = dx * f.axisUX + dy * f.axisUY, v = dx * f.axisVX + dy * f.axisVY;
+                uMin = std::min(uMin, u);
+                uMax = std::max(uMax, u);
+                vMin = std::min(vMin, v);
+                vMax = std::max(vMax, v);
+            }
+        EXPECT_EQ(f.extentU, uMax - uMin + 1);
+        EXPECT_EQ(f.extentV, vMax - vMin + 1);
+        EXPECT_EQ(f.minExtent, std::min(f.extentU, f.extentV));
+    }
+}
