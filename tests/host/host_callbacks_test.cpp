@@ -65,6 +65,35 @@ TEST_F(HostCallbacks, CopyOfWholeWorldsAndOfRectangles) {
     }
 }
 
+// Worlds big enough for the host to copy and fill them in bands of rows on several threads.
+TEST_F(HostCallbacks, BigWorldsAreCopiedAndFilledWhole) {
+    for (bool deep : {false, true}) {
+        SCOPED_TRACE(deep ? "16-bit" : "8-bit");
+        World src(1201, 463, deep), dst(1201, 463, deep, 5);
+        src.fillPattern(3);
+        ASSERT_EQ(copy(src, dst, nullptr, nullptr), PF_Err_NONE);
+        EXPECT_TRUE(dst.samePixels(src));
+        EXPECT_TRUE(dst.guardsIntact());
+
+        PF_Rect area{1, 2, 1200, 461};
+        if (deep) {
+            const PF_Pixel16 colour{100, 200, 300, 400};
+            ASSERT_EQ(fillSuite()->fill16(call.ref(), &colour, &area, &dst.layer()), PF_Err_NONE);
+        } else {
+            const PF_Pixel colour{10, 20, 30, 40};
+            ASSERT_EQ(fillSuite()->fill(call.ref(), &colour, &area, &dst.layer()), PF_Err_NONE);
+        }
+        for (A_long y = 0; y < 463; ++y)
+            for (A_long x = 0; x < 1201; ++x) {
+                const bool inside = x >= 1 && x < 1200 && y >= 2 && y < 461;
+                const A_u_short red = deep ? dst.pixel16(x, y).red : dst.pixel8(x, y).red;
+                const A_u_short srcRed = deep ? src.pixel16(x, y).red : src.pixel8(x, y).red;
+                ASSERT_EQ(red, inside ? (deep ? 200 : 20) : srcRed) << x << "," << y;
+            }
+        EXPECT_TRUE(dst.guardsIntact());
+    }
+}
+
 TEST_F(HostCallbacks, CopyRefusesWhatItCannotDoAndWritesNothing) {
     struct Case {
         const char *what;

@@ -195,3 +195,27 @@ TEST(ScanConversionWorld, RequestsItCannotServeAreRefusedWithoutTouchingTheWorld
 }
 
 }  // namespace
+
+// A world big enough for the host to scan-convert it in bands of rows on several threads: every row,
+// the rows at the bands' seams too, gets the coverage of one pass from the top, multiplied in once.
+TEST(ScanConversionWorld, AWorldConvertedInBandsMatchesOnePassRowForRow) {
+    const headless::MaskOutline disc = headless::circleOutline(480.5, 170.25, 160.0);
+    for (bool deep : {false, true}) {
+        SCOPED_TRACE(deep ? "16-bit" : "8-bit");
+        const A_long width = 1000, height = 340;
+        const PF_Rect box{0, 7, width, height};
+        World w(width, height, deep);
+        fillWhite(w);
+        ASSERT_EQ(maskWorldWithOutline(disc, 0, 0, MaskDrawing(), &w.layer(), &box), PF_Err_NONE);
+        const std::vector<double> coverage = headless::outlineCoverage(disc, box, PF_Quality_HI);
+        const double white = deep ? 32768 : 255;
+        for (A_long y = box.top; y < height; ++y) {
+            for (A_long x = 0; x < width; ++x) {
+                const double c = coverage[std::size_t((y - box.top) * width + x)];
+                ASSERT_EQ(alphaAt(w, x, y), static_cast<unsigned>(std::lround(white * c))) << x << "," << y;
+            }
+        }
+        for (A_long x = 0; x < width; ++x) ASSERT_EQ(alphaAt(w, x, 0), white);
+        EXPECT_TRUE(w.guardsIntact());
+    }
+}
