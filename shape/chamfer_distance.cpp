@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <thread>
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -101,17 +102,112 @@ double backwardRow(const Raster &r, long y, long x0, long x1, double *cand) {
 
 }  // namespace
 
-double chamferDistance(std::vector<double> &distance, long width, long height, const RasterBox &box) {
-    if (box.empty()) return 0.0;
-    const Raster r{distance.data(), width, height};
-    std::vector<double> cand(static_cast<size_t>(box.width()));
-    for (long y = box.y0; y <= box.y1; ++y) forwardRow(r, y, box.x0, box.x1, cand.data());
-    double largest = 0.0;
-    for (long y = box.y1; y >= box.y0; --y) {
-        const double rowLargest = backwardRow(r, y, box.x0, box.x1, cand.data());
-        if (rowLargest > largest) largest = rowLargest;
+// The units, in the order they are taken: each pass's rows in its order, each row's half where its
+// chain starts (first) before the other (second). A unit waits only for units taken before it, so
+// threads taking them in turn can never wait on each other in a ring, and one thread alone runs
+// them in the order of the plain passes.
+struct ChamferPasses::Unit {
+    bool backward;
+    bool second;
+    long y;
+    long step;  // rows of its pass before this one
+};
+
+ChamferPasses::ChamferPasses(std::vector<double> &distance, long width, long height, const RasterBox &box)
+    : d_(distance.data()), width_(width), height_(height), box_(box) {
+    if (box.empty()) return;
+    // Halves narrower than this would cost more in hand-overs between threads than they share.
+    constexpr long kSplitWidth = 512;
+    split_ = box.width() >= kSplitWidth ? box.x0 + box.width() / 2 : box.x1 + 1;
+    units_ = 4 * static_cast<size_t>(box.height());
+    state_.reset(new std::atomic<unsigned char>[units_]());
+}
+
+ChamferPasses::Unit ChamferPasses::unitAt(size_t u) const {
+    const size_t perPass = units_ / 2;
+    const bool backward = u >= perPass;
+    const long step = static_cast<long>((u % perPass) / 2);
+    return Unit{backward, u % 2 == 1, backward ? box_.y1 - step : box_.y0 + step, step};
+}
+
+void ChamferPasses::waitFor(size_t u, unsigned char level) const {
+    for (unsigned spins = 0; state_[u].load(std::memory_order_acquire) < level; ++spins)
+        if (spins >= 64) std::this_thread::yield();
+}
+
+void ChamferPasses::mark(size_t u, unsigned char level) { state_[u].store(level, std::memory_order_release); }
+
+// First halves need the row passed before whole (its first half, and the pixel of its second half
+// next to them); second halves need their own row's first half and the row passed before. The
+// backward pass starts once the forward pass has ended.
+void ChamferPasses::waitForInputs(const Unit &unit) const {
+    const size_t passStart = unit.backward ? units_ / 2 : 0;
+    const size_t rowStart = passStart + 2 * static_cast<size_t>(unit.step);
+    if (unit.second) {
+        waitFor(rowStart, kDone);
+        if (unit.step > 0) waitFor(rowStart - 1, kDone);
+    } else if (unit.step > 0) {
+        waitFor(rowStart - 2, kDone);
+        waitFor(rowStart - 1, kLeadDone);
+    } else if (unit.backward) {
+        waitFor(passStart - 1, kDone);
     }
-    return largest;
+}
+
+void ChamferPasses::runUnit(size_t u, double *cand, double &largest) {
+    const Unit unit = unitAt(u);
+    waitForInputs(unit);
+    const Raster r{d_, width_, height_};
+    // Forward: the left half [x0, split) first, then the right one from its pixel at split. Backward:
+    // the right half first, then the left one from its pixel at split - 1.
+    long from, to, lead;
+    if (unit.backward == unit.second) {
+        from = box_.x0, to = split_ - 1, lead = unit.backward ? to : -1;
+    } else {
+        from = split_, to = box_.x1, lead = unit.backward ? -1 : from;
+    }
+    if (from > to) {
+        mark(u, kDone);
+        return;
+    }
+    auto pass = [&](long x0, long x1) {
+        if (x0 > x1) return;
+        if (unit.backward) {
+            largest = std::max(largest, backwardRow(r, unit.y, x0, x1, cand));
+        } else {
+            forwardRow(r, unit.y, x0, x1, cand);
+        }
+    };
+    if (!unit.second) {
+        pass(from, to);
+    } else {
+        // The pixel next to the first half goes first: the next row's first half waits for it alone.
+        pass(lead, lead);
+        mark(u, kLeadDone);
+        pass(unit.backward ? from : lead + 1, unit.backward ? lead - 1 : to);
+    }
+    mark(u, kDone);
+}
+
+void ChamferPasses::takePart() {
+    if (units_ == 0) return;
+    // Allocated before any unit is taken, so a failure leaves every unit to the other threads.
+    std::vector<double> cand(static_cast<size_t>(box_.width()));
+    double largest = 0.0;
+    for (size_t u = next_.fetch_add(1); u < units_; u = next_.fetch_add(1)) runUnit(u, cand.data(), largest);
+    std::lock_guard<std::mutex> lock(largestMutex_);
+    largest_ = std::max(largest_, largest);
+}
+
+double ChamferPasses::largest() const {
+    std::lock_guard<std::mutex> lock(largestMutex_);
+    return largest_;
+}
+
+double chamferDistance(std::vector<double> &distance, long width, long height, const RasterBox &box) {
+    ChamferPasses passes(distance, width, height, box);
+    passes.takePart();
+    return passes.largest();
 }
 
 VELLORA_NAMESPACE_END

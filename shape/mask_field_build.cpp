@@ -2,6 +2,7 @@
 // the solid pixels, then the inside distance.
 #include "shape/mask_field_build.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -26,16 +27,19 @@ bool wellFormed(const std::vector<double> &coverage, long width, long height, co
     return coverage.size() == w * h;
 }
 
-double insideDistance(VelloraMaskField &field, const CoverageScan &scan) {
+// The box the chamfer passes visit: the inside pixels' box in the Windows code paths, the whole
+// raster in the macOS ones; none for a filled rectangle, whose distances the Windows code paths
+// write in closed form.
+RasterBox chamferBox(const VelloraMaskField &field, const CoverageScan &scan) {
 #if VELLORA_WINDOWS_PATHS
-    if (isFilledRectangle(scan)) return fillRectangleDistance(field.distance, field.width, scan.inside);
-    return chamferDistance(field.distance, field.width, field.height, scan.inside);
+    (void)field;
+    return isFilledRectangle(scan) ? RasterBox{} : scan.inside;
 #else
     (void)scan;
     RasterBox whole;
     whole.add(0, 0);
     whole.add(field.width - 1, field.height - 1);
-    return chamferDistance(field.distance, field.width, field.height, whole);
+    return whole;
 #endif
 }
 
@@ -78,15 +82,28 @@ bool placeSolidPixels(VelloraMaskField &field, const CoverageScan &scan, double 
 
 // The inside distance needs the distance raster and the inside box only, the solid pixels' place
 // and axes the coverage only: both are long walks that must go in order, and they go side by side.
+// The chamfer passes are the longer; the step that places the solid pixels takes part in them once
+// it is done.
 bool finishMaskField(VelloraMaskField &field, const CoverageScan &scan, double far) {
     if (scan.solid.empty()) return false;
-    double maxDistance = 0;
+    ChamferPasses passes(field.distance, field.width, field.height, chamferBox(field, scan));
+    double closedFormDistance = 0;
     bool placed = false;
     forBothFieldSteps(
-        field.width * field.height, [&] { maxDistance = insideDistance(field, scan); },
-        [&] { placed = placeSolidPixels(field, scan, far); });
+        field.width * field.height,
+        [&] {
+#if VELLORA_WINDOWS_PATHS
+            if (isFilledRectangle(scan))
+                closedFormDistance = fillRectangleDistance(field.distance, field.width, scan.inside);
+#endif
+            passes.takePart();
+        },
+        [&] {
+            placed = placeSolidPixels(field, scan, far);
+            passes.takePart();
+        });
     if (!placed) return false;
-    field.maxDistance = maxDistance;
+    field.maxDistance = std::max(closedFormDistance, passes.largest());
     return true;
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "shape/chamfer_distance.h"
@@ -58,7 +60,110 @@ Shape randomShape(std::mt19937 &rng) {
     return s;
 }
 
+// The two passes pixel by pixel, as the transform is written down: in raster order, each inside pixel
+// takes the smallest of its value (1 on the raster's edge) and its four passed neighbours' plus a
+// step; then back in reverse order from its own value. Every distance is bit for bit the one any
+// correct arrangement of the passes must give.
+std::vector<double> pixelByPixelChamfer(std::vector<double> d, long w, long h) {
+    const double diagonal = 1.4142135623730951;
+    auto at = [&](long x, long y) -> double & { return d[static_cast<size_t>(y * w + x)]; };
+    for (long y = 0; y < h; ++y)
+        for (long x = 0; x < w; ++x) {
+            if (!(at(x, y) > 0)) continue;
+            double v = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? 1.0 : at(x, y);
+            if (y > 0) {
+                v = std::min(v, at(x, y - 1) + 1.0);
+                if (x > 0) v = std::min(v, at(x - 1, y - 1) + diagonal);
+                if (x < w - 1) v = std::min(v, at(x + 1, y - 1) + diagonal);
+            }
+            if (x > 0) v = std::min(v, at(x - 1, y) + 1.0);
+            at(x, y) = v;
+        }
+    for (long y = h - 1; y >= 0; --y)
+        for (long x = w - 1; x >= 0; --x) {
+            if (!(at(x, y) > 0)) continue;
+            double v = at(x, y);
+            if (y < h - 1) {
+                v = std::min(v, at(x, y + 1) + 1.0);
+                if (x > 0) v = std::min(v, at(x - 1, y + 1) + diagonal);
+                if (x < w - 1) v = std::min(v, at(x + 1, y + 1) + diagonal);
+            }
+            if (x < w - 1) v = std::min(v, at(x + 1, y) + 1.0);
+            at(x, y) = v;
+        }
+    return d;
+}
+
+// Wide shapes (rows cut in halves), discs and holes with soft rims, one touching the raster's edges.
+Shape wideShape(std::mt19937 &rng, long width, long height, bool touchEdges) {
+    Shape s{width, height, std::vector<double>(static_cast<size_t>(width * height), 0.0)};
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 12; ++k) {
+        const double cx = unit(rng) * width, cy = unit(rng) * height, r = 20 + unit(rng) * height / 2;
+        const bool hole = k > 3 && unit(rng) < 0.4;
+        for (long y = 0; y < height; ++y)
+            for (long x = 0; x < width; ++x) {
+                const double d = std::hypot(x - cx, (y - cy) * 1.7);
+                double &c = s.c[static_cast<size_t>(y * width + x)];
+                if (d > r + 0.5) continue;
+                const double edge = std::min(1.0, r + 0.5 - d);
+                c = hole ? std::min(c, 1.0 - edge) : std::max(c, edge);
+            }
+    }
+    if (touchEdges)
+        for (long x = 0; x < width; ++x) s.c[static_cast<size_t>(x)] = s.c[static_cast<size_t>((height - 1) * width + x)] = 1.0;
+    return s;
+}
+
+std::vector<double> startingDistances(const Shape &s) {
+    std::vector<double> d(s.c.size(), 0.0);
+    for (size_t i = 0; i < d.size(); ++i) d[i] = s.c[i] > 0.001 ? static_cast<double>(s.width + s.height + 4) : 0.0;
+    return d;
+}
+
 }  // namespace
+
+// The field's distances on shapes wide and big enough for the build to share the passes between
+// threads, bit for bit against the pixel-by-pixel passes.
+TEST(MaskFieldDistance, SharedPassesEqualThePixelByPixelPasses) {
+    std::mt19937 rng(99);
+    for (int n = 0; n < 4; ++n) {
+        const Shape s = wideShape(rng, 1100 + 37 * n, 260 + 11 * n, n % 2 == 1);
+        const std::vector<double> want = pixelByPixelChamfer(startingDistances(s), s.width, s.height);
+        VelloraMaskField f;
+        ASSERT_TRUE(velloraBuildMaskFieldFromAlpha(s.c, s.width, s.height, &f));
+        ASSERT_EQ(f.width, s.width);  // the whole raster: every shape reaches beyond the margin
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(f.distance[i], want[i]) << "shape " << n << " at " << i % s.width << "," << i / s.width;
+        ASSERT_EQ(f.maxDistance, *std::max_element(want.begin(), want.end()));
+    }
+}
+
+// Any number of threads may take part, starting at any time; one thread alone runs the plain passes.
+TEST(MaskFieldDistance, ChamferPassesGiveTheSameDistancesOnAnyNumberOfThreads) {
+    std::mt19937 rng(5);
+    const Shape s = wideShape(rng, 1400, 300, false);
+    const std::vector<double> start = startingDistances(s);
+    const std::vector<double> want = pixelByPixelChamfer(start, s.width, s.height);
+    RasterBox box;
+    box.add(0, 0);
+    box.add(s.width - 1, s.height - 1);
+    for (int threads : {1, 2, 3, 5}) {
+        SCOPED_TRACE(threads);
+        std::vector<double> d = start;
+        ChamferPasses passes(d, s.width, s.height, box);
+        std::vector<std::thread> helpers;
+        for (int t = 1; t < threads; ++t)
+            helpers.emplace_back([&passes, t] {
+                std::this_thread::sleep_for(std::chrono::microseconds(300 * t));
+                passes.takePart();
+            });
+        passes.takePart();
+        for (std::thread &t : helpers) t.join();
+        ASSERT_EQ(d, want);
+        EXPECT_EQ(passes.largest(), *std::max_element(want.begin(), want.end()));
+    }
+}
 
 TEST(MaskFieldDistance, MatchesBruteForceChamferOnRandomShapes) {
     std::mt19937 rng(20240611);
