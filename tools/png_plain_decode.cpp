@@ -95,25 +95,38 @@ unsigned char paeth(int left, int up, int upLeft) {
     return static_cast<unsigned char>(pb <= pc ? up : upLeft);
 }
 
-// Undoes the filter of row (its type byte before it) against prior (the row above, already undone;
-// null for the first row).
+// Each filter undone in a loop of its own: the first pixel, which has no left neighbour, apart, and
+// the row above as zeros for the first row (prior is then a row of zeros).
+void undoSub(unsigned char *row, std::size_t size, std::size_t bpp) {
+    for (std::size_t i = bpp; i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
+}
+
+void undoUp(unsigned char *row, const unsigned char *prior, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
+}
+
+void undoAverage(unsigned char *row, const unsigned char *prior, std::size_t size, std::size_t bpp) {
+    for (std::size_t i = 0; i < bpp && i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i] / 2);
+    for (std::size_t i = bpp; i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + (row[i - bpp] + prior[i]) / 2);
+}
+
+void undoPaeth(unsigned char *row, const unsigned char *prior, std::size_t size, std::size_t bpp) {
+    for (std::size_t i = 0; i < bpp && i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
+    for (std::size_t i = bpp; i < size; ++i)
+        row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
+}
+
+// Undoes the filter of row (its type byte before it) against prior, the row above already undone
+// (zeros above the first row).
 bool unfilter(unsigned char *row, const unsigned char *prior, std::size_t size, std::size_t bpp) {
-    const int type = row[-1];
-    for (std::size_t i = 0; i < size; ++i) {
-        const int left = i >= bpp ? row[i - bpp] : 0, up = prior ? prior[i] : 0;
-        const int upLeft = prior && i >= bpp ? prior[i - bpp] : 0;
-        int predicted;
-        switch (type) {
-        case 0: return true;
-        case 1: predicted = left; break;
-        case 2: predicted = up; break;
-        case 3: predicted = (left + up) / 2; break;
-        case 4: predicted = paeth(left, up, upLeft); break;
-        default: return false;
-        }
-        row[i] = static_cast<unsigned char>(row[i] + predicted);
+    switch (row[-1]) {
+    case 0: return true;
+    case 1: undoSub(row, size, bpp); return true;
+    case 2: undoUp(row, prior, size); return true;
+    case 3: undoAverage(row, prior, size, bpp); return true;
+    case 4: undoPaeth(row, prior, size, bpp); return true;
+    default: return false;
     }
-    return true;
 }
 
 struct DecompressorDeleter {
@@ -139,9 +152,10 @@ bool decodePlainPng(const std::string &path, bool sixteen, DecodedImage *image) 
         inflated != rawSize)
         return false;
     plain.compressed = std::vector<unsigned char>();
+    const std::vector<unsigned char> zeros(stride, 0);
     for (std::size_t y = 0; y < plain.height; ++y) {
         unsigned char *row = &raw[y * (stride + 1) + 1];
-        if (!unfilter(row, y > 0 ? row - stride - 1 : nullptr, stride, bpp)) return false;
+        if (!unfilter(row, y > 0 ? row - stride - 1 : zeros.data(), stride, bpp)) return false;
     }
 
     DecodedImage decoded;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <OpenImageIO/imageio.h>
@@ -29,6 +30,7 @@ struct Variant {
     bool transparency, interlaced;
     bool plain;  // read in one pass of our own; the rest through libpng
     int width = 37, height = 11;
+    int filters = PNG_ALL_FILTERS;  // the row filters libpng may choose from
 };
 
 // A file of the variant through libpng itself, every byte of its rows varied.
@@ -41,6 +43,7 @@ void writeVariant(const std::string &path, const Variant &v) {
     png_set_IHDR(png, info, v.width, v.height, v.bitDepth, v.colorType,
                  v.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, 0, v.filters);
     const int entries = v.bitDepth < 8 ? 1 << v.bitDepth : 16;
     if (v.colorType == PNG_COLOR_TYPE_PALETTE) {
         std::vector<png_color> palette;
@@ -147,6 +150,28 @@ TEST(PngDecodeEncode, EveryKindOfPngReadsAsTheImageLibraryReadsIt) {
             EXPECT_EQ(samplesOf(ours), ref.samples) << v.label << (sixteen ? ", read as 16 bits" : ", read as 8 bits");
             DecodedImage plain;
             EXPECT_EQ(vellora_render::decodePlainPng(path, sixteen, &plain), v.plain) << v.label;
+        }
+    }
+}
+
+// Each of the five row filters alone on every row, for one, four and eight bytes a pixel: our
+// one-pass reader undoes each as the image library does.
+TEST(PngDecodeEncode, EachRowFilterIsUndoneAsTheImageLibraryDoes) {
+    const std::pair<const char *, int> filters[] = {{"none", PNG_FILTER_NONE}, {"sub", PNG_FILTER_SUB},
+                                                    {"up", PNG_FILTER_UP}, {"average", PNG_FILTER_AVG},
+                                                    {"paeth", PNG_FILTER_PAETH}};
+    TempDir dir;
+    for (const auto &[name, filter] : filters) {
+        for (Variant v : {Variant{"grey", PNG_COLOR_TYPE_GRAY, 8, false, false, true},
+                          Variant{"RGBA", PNG_COLOR_TYPE_RGBA, 8, false, false, true},
+                          Variant{"RGBA of 16 bits", PNG_COLOR_TYPE_RGBA, 16, false, false, true}}) {
+            v.filters = filter;
+            const std::string path = dir.file("filtered.png");
+            writeVariant(path, v);
+            const Reference ref = referenceRead(path, v.bitDepth == 16);
+            DecodedImage plain;
+            ASSERT_TRUE(vellora_render::decodePlainPng(path, v.bitDepth == 16, &plain)) << v.label << ", " << name;
+            EXPECT_EQ(samplesOf(plain), ref.samples) << v.label << ", " << name;
         }
     }
 }
