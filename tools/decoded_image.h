@@ -36,6 +36,7 @@ struct EncodeSpec {
     bool sixteen = false;
 };
 // Fills row y of spec.channels interleaved samples (unsigned char, or unsigned short for sixteen).
+// The PNG encoder asks for rows from several threads at once, and for some rows twice.
 using RowFill = std::function<void(int y, void *row)>;
 
 }  // namespace vellora_render

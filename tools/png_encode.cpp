@@ -10,6 +10,8 @@
 
 #include <libdeflate.h>
 
+#include "tools/deflate_pieces.h"
+
 namespace vellora_render {
 
 namespace {
@@ -102,45 +104,48 @@ void fileBytes(const EncodeSpec &spec, const std::vector<unsigned short> &sample
     }
 }
 
-// Every row filtered, one after another, each behind its filter type byte.
-std::unique_ptr<unsigned char[]> filteredRows(const EncodeSpec &spec, const RowFill &rows, PngCompression compression,
-                                              std::size_t *size) {
+// Rows first..end-1 filtered, one after another, each behind its filter type byte; the row above
+// the first is made again (zeros above the image's first row).
+void filterRows(const EncodeSpec &spec, const RowFill &rows, PngCompression compression, int first, int end,
+                std::vector<unsigned char> &filtered) {
     const std::size_t bpp = static_cast<std::size_t>(spec.channels) * (spec.sixteen ? 2 : 1);
     const std::size_t stride = bpp * static_cast<std::size_t>(spec.width);
-    *size = (stride + 1) * static_cast<std::size_t>(spec.height);
-    std::unique_ptr<unsigned char[]> filtered(new unsigned char[*size]);
+    filtered.resize((stride + 1) * static_cast<std::size_t>(end - first));
     std::vector<unsigned short> samples((stride + 1) / 2 + 1);
     std::vector<unsigned char> lines(2 * stride, 0), trial(stride);
-    for (int y = 0; y < spec.height; ++y) {
+    if (first > 0) {
+        rows(first - 1, samples.data());
+        fileBytes(spec, samples, &lines[((first + 1) % 2) * stride]);
+    }
+    for (int y = first; y < end; ++y) {
         unsigned char *cur = &lines[(y % 2) * stride], *prior = &lines[((y + 1) % 2) * stride];
-        if (y == 0) std::fill(prior, prior + stride, 0);
         rows(y, samples.data());
         fileBytes(spec, samples, cur);
-        filterRow(compression, cur, prior, stride, bpp, &filtered[static_cast<std::size_t>(y) * (stride + 1)], trial);
+        filterRow(compression, cur, prior, stride, bpp, &filtered[static_cast<std::size_t>(y - first) * (stride + 1)],
+                  trial);
     }
-    return filtered;
 }
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
-};
+// Pieces of about this many filtered bytes are compressed on their own, several at once.
+constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
 
 }  // namespace
 
 void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compression, const ByteSink &out) {
-    std::size_t filteredSize = 0;
-    const std::unique_ptr<unsigned char[]> filtered = filteredRows(spec, rows, compression, &filteredSize);
-
+    const std::size_t rowBytes = 1 + static_cast<std::size_t>(spec.width) * spec.channels * (spec.sixteen ? 2 : 1);
+    const int rowsPerPiece = static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(
+                                                  kPieceBytes / rowBytes, static_cast<std::size_t>(spec.height))));
+    const std::size_t pieces = static_cast<std::size_t>((spec.height + rowsPerPiece - 1) / rowsPerPiece);
     // libdeflate's fastest level, or its most thorough: on a UHD frame with glass, Small gives a file
     // about 15 % smaller in about ten times the time.
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(compression == PngCompression::Fast ? 1 : 12));
-    if (!compressor) throw std::bad_alloc();
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
-    const std::unique_ptr<unsigned char[]> compressed(new unsigned char[bound]);
-    const std::size_t compressedSize =
-        libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize, compressed.get(), bound);
-    if (compressedSize == 0) throw std::runtime_error("the compressor overran its bound");
+    const std::vector<unsigned char> compressed =
+        deflatePieces(pieces, compression == PngCompression::Fast ? 1 : 12,
+                      [&](std::size_t piece, std::vector<unsigned char> &filtered) {
+                          const int first = static_cast<int>(piece) * rowsPerPiece;
+                          filterRows(spec, rows, compression, first, std::min(spec.height, first + rowsPerPiece),
+                                     filtered);
+                      });
+    const std::size_t compressedSize = compressed.size();
 
     unsigned char header[13];
     putBigEndian32(header, static_cast<std::uint32_t>(spec.width));
@@ -151,7 +156,7 @@ void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compr
     out(kSignature, sizeof kSignature);
     writeChunk(out, "IHDR", header, sizeof header);
     for (std::size_t at = 0; at < compressedSize; at += kMaxChunk)
-        writeChunk(out, "IDAT", compressed.get() + at, std::min(kMaxChunk, compressedSize - at));
+        writeChunk(out, "IDAT", compressed.data() + at, std::min(kMaxChunk, compressedSize - at));
     writeChunk(out, "IEND", nullptr, 0);
 }
 

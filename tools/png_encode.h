@@ -1,6 +1,6 @@
 // PNG files encoded by the tool itself: rows filtered as the format defines, the filtered data
-// compressed by libdeflate (about twice as fast as zlib at its fastest level, and smaller), chunks
-// framed with their CRCs. Any PNG decoder reads them; the tests read them with the general image
+// compressed by libdeflate (about twice as fast as zlib at its fastest level, and smaller) in pieces
+// of rows on all processors (deflate_pieces.h), chunks framed with their CRCs. Any PNG decoder reads them; the tests read them with the general image
 // library.
 //
 // Fast filters every row by the row above ("up"), which at the fastest level compresses about as well

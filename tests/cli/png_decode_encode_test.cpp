@@ -257,7 +257,7 @@ TEST(PngDecodeEncode, FilesWeEncodeDecodeToTheSamplesGiven) {
     const Encoding encodings[] = {
         {"RGBA", 53, 17, 4, false},       {"RGBA of 16 bits", 53, 17, 4, true},
         {"grey matte", 41, 23, 1, false}, {"grey matte of 16 bits", 41, 23, 1, true},
-        {"one pixel", 1, 1, 4, false},    {"several IDAT chunks", 1024, 512, 4, true},
+        {"one pixel", 1, 1, 4, false},    {"several IDAT chunks, two pieces", 1024, 512, 4, true},
     };
     TempDir dir;
     for (const Encoding &e : encodings) {
