@@ -29,7 +29,9 @@ public:
             std::shared_ptr<headless::World> output = guarded(frame, [&] { return renderOne(frame); });
             if (!output) break;
             if (writer.joinable()) writer.join();
-            writer = startWriting(frame, std::move(output));
+            // While frames are left to render, they have the processors: the file is then written in
+            // one piece on the writer's thread, the way that costs the least work in all.
+            writer = startWriting(frame, std::move(output), next_ >= job_.frames.size());
         }
         if (writer.joinable()) writer.join();
     }
@@ -79,17 +81,19 @@ private:
         return output;
     }
 
-    bool writeOne(long long frame, const headless::World &output) {
-        writeWorldImage(job_.outputFor(frame), output, job_.writeOptions);
+    bool writeOne(long long frame, const headless::World &output, bool spread) {
+        WriteOptions options = job_.writeOptions;
+        options.spread = spread;
+        writeWorldImage(job_.outputFor(frame), output, options);
         progress();
         return true;
     }
 
     // A thread that writes the frame, or none when no thread can be started: the frame is then
     // written here and now.
-    std::thread startWriting(long long frame, std::shared_ptr<headless::World> output) {
-        auto write = [this, frame, output] {
-            if (guarded(frame, [&] { return writeOne(frame, *output); })) {
+    std::thread startWriting(long long frame, std::shared_ptr<headless::World> output, bool spread) {
+        auto write = [this, frame, output, spread] {
+            if (guarded(frame, [&] { return writeOne(frame, *output, spread); })) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 spares_.push_back(output);
             }

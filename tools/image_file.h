@@ -31,6 +31,9 @@ enum class PngCompression { Fast, Small };
 
 struct WriteOptions {
     PngCompression png = PngCompression::Fast;
+    // A PNG file compressed on every processor, in pieces joined at sync points; false while other
+    // work (the next frames' renders) has the processors, where one piece costs the least in all.
+    bool spread = true;
 };
 
 struct ImageShape {

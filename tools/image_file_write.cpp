@@ -33,7 +33,7 @@ bool namesPng(const std::string &path) {
 
 void writePng(const std::string &path, const EncodeSpec &spec, const RowFill &rows, const WriteOptions &options) {
     StagedFile file(path);  // before encoding, so that an unwritable folder fails at once
-    encodePng(spec, rows, options.png, [&file](const void *data, std::size_t size) { file.write(data, size); });
+    encodePng(spec, rows, options.png, options.spread, [&file](const void *data, std::size_t size) { file.write(data, size); });
     file.commit();
 }
 

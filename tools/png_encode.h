@@ -19,6 +19,8 @@ namespace vellora_render {
 using ByteSink = std::function<void(const void *data, std::size_t size)>;
 
 // Hands the whole file to out, in pieces. Throws std::bad_alloc when its buffers cannot be had.
-void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compression, const ByteSink &out);
+// spread: in pieces on every processor (else in one piece on the calling thread).
+void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compression, bool spread,
+               const ByteSink &out);
 
 }  // namespace vellora_render

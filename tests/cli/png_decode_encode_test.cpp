@@ -275,14 +275,18 @@ TEST(PngDecodeEncode, FilesWeEncodeDecodeToTheSamplesGiven) {
                 else static_cast<std::uint8_t *>(to)[i] = static_cast<std::uint8_t>(v);
             }
         };
-        for (vellora_render::PngCompression level : {vellora_render::PngCompression::Fast,
-                                                     vellora_render::PngCompression::Small}) {
+        const std::pair<vellora_render::PngCompression, bool> ways[] = {
+            {vellora_render::PngCompression::Fast, true},
+            {vellora_render::PngCompression::Fast, false},
+            {vellora_render::PngCompression::Small, true}};
+        for (const auto &[level, spread] : ways) {
             const std::string path = dir.file("encoded.png");
             std::FILE *file = std::fopen(path.c_str(), "wb");
-            vellora_render::encodePng(spec, rows, level,
+            vellora_render::encodePng(spec, rows, level, spread,
                                       [file](const void *data, std::size_t size) { std::fwrite(data, 1, size, file); });
             std::fclose(file);
-            const char *how = level == vellora_render::PngCompression::Fast ? ", fast" : ", small";
+            const std::string how = std::string(level == vellora_render::PngCompression::Fast ? ", fast" : ", small") +
+                                    (spread ? "" : ", one piece");
             std::string bad;
             EXPECT_TRUE(chunkCrcsHold(path, &bad)) << e.label << how << ": the CRC of " << bad;
             const Reference ref = referenceRead(path, e.sixteen);
