@@ -28,10 +28,8 @@ constexpr long kBlurGrain = 32768;
 constexpr long kBlurGrain = 131072;
 #endif
 
-template <typename Pixel>
-bool holdsImage(const std::vector<Pixel> *image, long width, long height) {
-    if (image == nullptr || width < 1 || height < 1) return false;
-    const std::size_t size = image->size();
+bool holdsImage(std::size_t size, long width, long height) {
+    if (width < 1 || height < 1) return false;
     return size % static_cast<std::size_t>(width) == 0 &&
            size / static_cast<std::size_t>(width) == static_cast<std::size_t>(height);
 }
@@ -115,13 +113,13 @@ void verticalPass(const Pixel *in, Pixel *out, long width, long height, long rad
 }
 
 template <typename Pixel, typename Channel, typename Sum, typename Division>
-void blurPasses(std::vector<Pixel> &image, long width, long height, long radius, long passes,
+void blurPasses(Pixel *image, std::size_t size, long width, long height, long radius, long passes,
                 const Division &divide) {
     // Each horizontal pass writes every pixel of the scratch image before the vertical pass reads it.
-    std::vector<Pixel> scratch = takeScratchVector<Pixel>(image.size());
+    RasterVector<Pixel> scratch = takeScratchVector<Pixel>(size);
     for (long pass = 0; pass < passes; ++pass) {
-        horizontalPass<Pixel, Channel, Sum>(image.data(), scratch.data(), width, height, radius, divide);
-        verticalPass<Pixel, Channel, Sum>(scratch.data(), image.data(), width, height, radius, divide);
+        horizontalPass<Pixel, Channel, Sum>(image, scratch.data(), width, height, radius, divide);
+        verticalPass<Pixel, Channel, Sum>(scratch.data(), image, width, height, radius, divide);
     }
     giveBackScratchVector(scratch);
 }
@@ -133,27 +131,41 @@ void blurPasses(std::vector<Pixel> &image, long width, long height, long radius,
 // vector as 32-bit ones): unsigned 16 bits for 8-bit pixels up to radius 128, else 32 bits, since
 // (2 x 200 + 1) x 32768 is far below 2^31.
 template <typename Pixel, typename Channel, typename Sum>
-void velloraFrostBoxBlur(std::vector<Pixel> *image, long width, long height, long radius, long passes) {
-    if (!holdsImage(image, width, height)) return;
+void blurInPlace(Pixel *image, std::size_t size, long width, long height, long radius, long passes) {
+    if (image == nullptr || !holdsImage(size, width, height)) return;
     const long r = clampRadius(radius);
     const long window = 2 * r + 1;
 #if VELLORA_WINDOWS_PATHS
     if constexpr (sizeof(Channel) == 1) {
         if (r <= kMaxNarrowRadius) {
-            blurPasses<Pixel, Channel, uint16_t>(*image, width, height, r, passes,
+            blurPasses<Pixel, Channel, uint16_t>(image, size, width, height, r, passes,
                                                  ReciprocalDivision16(window));
             return;
         }
     }
-    blurPasses<Pixel, Channel, int32_t>(*image, width, height, r, passes, ReciprocalDivision32(window));
+    blurPasses<Pixel, Channel, int32_t>(image, size, width, height, r, passes, ReciprocalDivision32(window));
 #else
-    blurPasses<Pixel, Channel, Sum>(*image, width, height, r, passes, ExactWindowDivision<Sum>(window));
+    blurPasses<Pixel, Channel, Sum>(image, size, width, height, r, passes, ExactWindowDivision<Sum>(window));
 #endif
+}
+
+template <typename Pixel, typename Channel, typename Sum>
+void velloraFrostBoxBlur(std::vector<Pixel> *image, long width, long height, long radius, long passes) {
+    if (image != nullptr) blurInPlace<Pixel, Channel, Sum>(image->data(), image->size(), width, height, radius, passes);
+}
+
+template <typename Pixel, typename Channel, typename Sum>
+void velloraFrostBoxBlur(RasterVector<Pixel> *image, long width, long height, long radius, long passes) {
+    if (image != nullptr) blurInPlace<Pixel, Channel, Sum>(image->data(), image->size(), width, height, radius, passes);
 }
 
 template void velloraFrostBoxBlur<PF_Pixel, unsigned char, long long>(std::vector<PF_Pixel> *, long, long,
                                                                       long, long);
 template void velloraFrostBoxBlur<PF_Pixel16, unsigned short, long long>(std::vector<PF_Pixel16> *, long,
+                                                                         long, long, long);
+template void velloraFrostBoxBlur<PF_Pixel, unsigned char, long long>(RasterVector<PF_Pixel> *, long, long,
+                                                                      long, long);
+template void velloraFrostBoxBlur<PF_Pixel16, unsigned short, long long>(RasterVector<PF_Pixel16> *, long,
                                                                          long, long, long);
 
 VELLORA_NAMESPACE_END

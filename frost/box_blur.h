@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hostapi/host.h"
+#include "memory/raster_vector.h"
 #include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -13,5 +14,7 @@ VELLORA_NAMESPACE_BEGIN
 // inconsistent images are left as they are.
 template <typename Pixel, typename Channel, typename Sum>
 void velloraFrostBoxBlur(std::vector<Pixel> *image, long width, long height, long radius, long passes);
+template <typename Pixel, typename Channel, typename Sum>
+void velloraFrostBoxBlur(RasterVector<Pixel> *image, long width, long height, long radius, long passes);
 
 VELLORA_NAMESPACE_END

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "memory/raster_vector.h"
 #include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -15,7 +16,7 @@ struct FrostROI {
     int32_t top = 0;     // input row shown by backdrop row 0
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<T> pixels;  // width x height, row-major, stride width
+    RasterVector<T> pixels;  // width x height, row-major, stride width
 };
 
 VELLORA_NAMESPACE_END

@@ -3,7 +3,7 @@
 // backdrop and its blur scratch, the falloff buffer); asking the system for them afresh every frame
 // costs a page fault and a page of zeros for every 4 KiB, all on the thread that allocates. A
 // vector from the shelf is already mapped, and its contents are not cleared: every user writes each
-// element it reads.
+// element it reads (raster_vector.h: nor is a new one).
 //
 // The shelf is bounded: vectors under 1 MiB are not kept, at most 4 vectors of each element type
 // and 256 MiB in all wait on it, and a vector that does not fit is freed as usual. Several renders
@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "memory/raster_vector.h"
 #include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -36,7 +37,7 @@ class ScratchShelf {
 public:
     ~ScratchShelf() {
         std::lock_guard<std::mutex> lock(scratchLock());
-        for (std::vector<T> &v : held_) scratchRelease(v.capacity() * sizeof(T));
+        for (RasterVector<T> &v : held_) scratchRelease(v.capacity() * sizeof(T));
         held_.clear();
         closed() = true;
     }
@@ -53,7 +54,7 @@ public:
     }
 
     // The held vector of least capacity that holds count elements, or an empty one.
-    std::vector<T> take(std::size_t count) {
+    RasterVector<T> take(std::size_t count) {
         std::lock_guard<std::mutex> lock(scratchLock());
         if (closed()) return {};
         std::size_t best = held_.size();
@@ -62,14 +63,14 @@ public:
             if (best == held_.size() || held_[i].capacity() < held_[best].capacity()) best = i;
         }
         if (best == held_.size()) return {};
-        std::vector<T> v = std::move(held_[best]);
+        RasterVector<T> v = std::move(held_[best]);
         held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(best));
         scratchRelease(v.capacity() * sizeof(T));
         return v;
     }
 
     // Keeps v if the bound allows; otherwise v is freed when the caller's copy goes.
-    void keep(std::vector<T> &v) {
+    void keep(RasterVector<T> &v) {
         const std::size_t bytes = v.capacity() * sizeof(T);
         std::lock_guard<std::mutex> lock(scratchLock());
         if (closed() || held_.size() >= kScratchMaxPerType || !scratchReserve(bytes)) return;
@@ -79,28 +80,28 @@ public:
 private:
     ScratchShelf() { held_.reserve(kScratchMaxPerType); }
 
-    std::vector<std::vector<T>> held_;
+    std::vector<RasterVector<T>> held_;
 };
 
-// A vector of count elements. Its values are whatever a previous frame left (or zeros when it is
-// new): the caller writes every element before it reads it.
+// A vector of count elements. Its values are whatever a previous frame left, or unset when it is
+// new: the caller writes every element before it reads it.
 template <typename T>
-std::vector<T> takeScratchVector(std::size_t count) {
-    std::vector<T> v;
+RasterVector<T> takeScratchVector(std::size_t count) {
+    RasterVector<T> v;
     if (count * sizeof(T) >= kScratchMinBytes && !ScratchShelf<T>::closed())
         v = ScratchShelf<T>::instance().take(count);
-    v.resize(count);  // shrinking writes nothing; only growth within the capacity is zeroed
+    v.resize(count);  // writes nothing
     return v;
 }
 
 // Sizes v to count elements for reuse: as it is when it has the room, else from the shelf.
 template <typename T>
-void resizeScratchVector(std::vector<T> &v, std::size_t count) {
+void resizeScratchVector(RasterVector<T> &v, std::size_t count) {
     if (v.capacity() >= count) {
         v.resize(count);
         return;
     }
-    std::vector<T> taken = takeScratchVector<T>(count);
+    RasterVector<T> taken = takeScratchVector<T>(count);
     v.swap(taken);
 }
 
@@ -108,8 +109,8 @@ void resizeScratchVector(std::vector<T> &v, std::size_t count) {
 // throws (it runs where a frame's buffers are let go, destructors among them): should the shelf
 // itself fail to come into being, the vector is simply freed.
 template <typename T>
-void giveBackScratchVector(std::vector<T> &v) noexcept {
-    std::vector<T> handed = std::move(v);
+void giveBackScratchVector(RasterVector<T> &v) noexcept {
+    RasterVector<T> handed = std::move(v);
     v.clear();
     if (handed.capacity() * sizeof(T) < kScratchMinBytes || ScratchShelf<T>::closed()) return;
     try {

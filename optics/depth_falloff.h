@@ -40,7 +40,7 @@ struct DepthFalloffBuffer {
     int top = 0;
     int columns = 0;
     int rows = 0;
-    std::vector<double> values;  // columns x rows, row-major
+    RasterVector<double> values;  // columns x rows, row-major
 };
 
 void buildDepthFalloffBuffer(const VelloraMaskField &field, double scale, bool mode,

@@ -10,7 +10,7 @@
 
 VELLORA_NAMESPACE_BEGIN
 
-inline double velloraFieldValue(const VelloraMaskField &field, const std::vector<double> &raster,
+inline double velloraFieldValue(const VelloraMaskField &field, const RasterVector<double> &raster,
                                 long x, long y) {
     const long frameWidth = fieldFrameWidth(field);
     const long frameHeight = fieldFrameHeight(field);

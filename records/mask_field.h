@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "memory/raster_vector.h"
 #include "variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -39,8 +40,8 @@ struct VelloraMaskField {
     long minY = 0;
     long maxX = 0;
     long maxY = 0;
-    std::vector<double> coverage;
-    std::vector<double> distance;
+    RasterVector<double> coverage;
+    RasterVector<double> distance;
 };
 
 // The layer the raster lies in, and where the raster starts inside it; written once here so that

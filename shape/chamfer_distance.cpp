@@ -113,8 +113,8 @@ struct ChamferPasses::Unit {
     long step;  // rows of its pass before this one
 };
 
-ChamferPasses::ChamferPasses(std::vector<double> &distance, long width, long height, const RasterBox &box)
-    : d_(distance.data()), width_(width), height_(height), box_(box) {
+ChamferPasses::ChamferPasses(double *distance, long width, long height, const RasterBox &box)
+    : d_(distance), width_(width), height_(height), box_(box) {
     if (box.empty()) return;
     // Halves narrower than this would cost more in hand-overs between threads than they share.
     constexpr long kSplitWidth = 512;
@@ -204,7 +204,7 @@ double ChamferPasses::largest() const {
     return largest_;
 }
 
-double chamferDistance(std::vector<double> &distance, long width, long height, const RasterBox &box) {
+double chamferDistance(double *distance, long width, long height, const RasterBox &box) {
     ChamferPasses passes(distance, width, height, box);
     passes.takePart();
     return passes.largest();

@@ -16,7 +16,7 @@ VELLORA_NAMESPACE_BEGIN
 // distance: width x height values, row-major; inside pixels hold a starting value larger than any
 // real distance, all others 0. Only pixels of `box` are visited (pixels outside it must be outside);
 // returns the largest distance found, 0 when there is no inside pixel.
-double chamferDistance(std::vector<double> &distance, long width, long height, const RasterBox &box);
+double chamferDistance(double *distance, long width, long height, const RasterBox &box);
 
 // The same two passes shared by any number of threads, each calling takePart, which returns when no
 // work is left to take. Every row of a wide box is cut into two halves: while one thread finishes a
@@ -25,7 +25,7 @@ double chamferDistance(std::vector<double> &distance, long width, long height, c
 // chamferDistance, so the raster comes out the same bit for bit, however many threads take part.
 class ChamferPasses {
 public:
-    ChamferPasses(std::vector<double> &distance, long width, long height, const RasterBox &box);
+    ChamferPasses(double *distance, long width, long height, const RasterBox &box);
 
     void takePart();
     // The largest distance; once every takePart has returned.

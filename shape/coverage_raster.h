@@ -22,9 +22,9 @@ inline double alphaCoverage(const PF_Pixel16 &p) { return std::min(1.0, p.alpha 
 // width x height values (the layer size); pixels the matte does not reach are 0. The raster comes
 // from the scratch shelf: give it back once the field is built.
 template <typename Pixel>
-std::vector<double> matteCoverageRaster(const PF_LayerDef &matte, long width, long height) {
+RasterVector<double> matteCoverageRaster(const PF_LayerDef &matte, long width, long height) {
     if (width <= 0 || height <= 0) return {};
-    std::vector<double> raster = takeScratchVector<double>(static_cast<size_t>(width) * static_cast<size_t>(height));
+    RasterVector<double> raster = takeScratchVector<double>(static_cast<size_t>(width) * static_cast<size_t>(height));
     const long rows = matte.data == nullptr ? 0 : std::min<long>(height, matte.height);
     const long columns = std::max<long>(std::min<long>(width, matte.width), 0);
     for (long y = 0; y < height; ++y) {

@@ -19,12 +19,12 @@ VELLORA_NAMESPACE_BEGIN
 
 namespace {
 
-bool wellFormed(const std::vector<double> &coverage, long width, long height, const VelloraMaskField *out) {
+bool wellFormed(size_t count, long width, long height, const VelloraMaskField *out) {
     if (!out || width < 1 || height < 1) return false;
     const size_t w = static_cast<size_t>(width);
     const size_t h = static_cast<size_t>(height);
     if (w > std::numeric_limits<size_t>::max() / h) return false;
-    return coverage.size() == w * h;
+    return count == w * h;
 }
 
 // The box the chamfer passes visit: the inside pixels' box in the Windows code paths, the whole
@@ -86,7 +86,7 @@ bool placeSolidPixels(VelloraMaskField &field, const CoverageScan &scan, double 
 // it is done.
 bool finishMaskField(VelloraMaskField &field, const CoverageScan &scan, double far) {
     if (scan.solid.empty()) return false;
-    ChamferPasses passes(field.distance, field.width, field.height, chamferBox(field, scan));
+    ChamferPasses passes(field.distance.data(), field.width, field.height, chamferBox(field, scan));
     double closedFormDistance = 0;
     bool placed = false;
     forBothFieldSteps(
@@ -94,7 +94,7 @@ bool finishMaskField(VelloraMaskField &field, const CoverageScan &scan, double f
         [&] {
 #if VELLORA_WINDOWS_PATHS
             if (isFilledRectangle(scan))
-                closedFormDistance = fillRectangleDistance(field.distance, field.width, scan.inside);
+                closedFormDistance = fillRectangleDistance(field.distance.data(), field.width, scan.inside);
 #endif
             passes.takePart();
         },
@@ -122,23 +122,53 @@ double placeMaskField(VelloraMaskField &field, long width, long height, long ori
     return static_cast<double>(frameWidth) + static_cast<double>(frameHeight) + 4.0;
 }
 
+namespace {
+
+bool buildFromAlpha(const double *coverage, size_t count, long width, long height, VelloraMaskField *out,
+                    long originX, long originY, long frameWidth, long frameHeight) {
+    if (!wellFormed(count, width, height, out)) return false;
+    const double far = placeMaskField(*out, width, height, originX, originY, frameWidth, frameHeight);
+    return deriveMaskField(CoverageVectorSource{coverage, width}, *out, far);
+}
+
+}  // namespace
+
 bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long width, long height,
                                     VelloraMaskField *out, long originX, long originY, long frameWidth,
                                     long frameHeight) {
-    if (!wellFormed(coverage, width, height, out)) return false;
-    const double far = placeMaskField(*out, width, height, originX, originY, frameWidth, frameHeight);
-    return deriveMaskField(CoverageVectorSource{coverage.data(), width}, *out, far);
+    return buildFromAlpha(coverage.data(), coverage.size(), width, height, out, originX, originY, frameWidth,
+                          frameHeight);
+}
+
+bool velloraBuildMaskFieldFromAlpha(const RasterVector<double> &coverage, long width, long height,
+                                    VelloraMaskField *out, long originX, long originY, long frameWidth,
+                                    long frameHeight) {
+    return buildFromAlpha(coverage.data(), coverage.size(), width, height, out, originX, originY, frameWidth,
+                          frameHeight);
 }
 
 #else
 
-bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long width, long height,
-                                    VelloraMaskField *out) {
+namespace {
+
+bool buildFromAlpha(const double *coverage, size_t count, long width, long height, VelloraMaskField *out) {
     const double far = static_cast<double>(width) + static_cast<double>(height) + 4.0;
-    if (!wellFormed(coverage, width, height, out)) return false;
+    if (!wellFormed(count, width, height, out)) return false;
     out->width = width;
     out->height = height;
-    return deriveMaskField(CoverageVectorSource{coverage.data(), width}, *out, far);
+    return deriveMaskField(CoverageVectorSource{coverage, width}, *out, far);
+}
+
+}  // namespace
+
+bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long width, long height,
+                                    VelloraMaskField *out) {
+    return buildFromAlpha(coverage.data(), coverage.size(), width, height, out);
+}
+
+bool velloraBuildMaskFieldFromAlpha(const RasterVector<double> &coverage, long width, long height,
+                                    VelloraMaskField *out) {
+    return buildFromAlpha(coverage.data(), coverage.size(), width, height, out);
 }
 
 #endif

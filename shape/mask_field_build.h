@@ -18,6 +18,10 @@ VELLORA_NAMESPACE_BEGIN
 bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long width, long height,
                                     VelloraMaskField *out, long originX = 0, long originY = 0,
                                     long frameWidth = 0, long frameHeight = 0);
+// The same from a field's own kind of raster.
+bool velloraBuildMaskFieldFromAlpha(const RasterVector<double> &coverage, long width, long height,
+                                    VelloraMaskField *out, long originX = 0, long originY = 0,
+                                    long frameWidth = 0, long frameHeight = 0);
 
 // matte: a layer-sized world of Pixel (PF_Pixel or PF_Pixel16) whose alpha holds the mask; only
 // scanRect (right and bottom exclusive) is searched for it. The raster covers the non-zero alpha
@@ -27,6 +31,9 @@ bool velloraBuildMaskFieldFromMatte(const PF_LayerDef &matte, long frameWidth, l
                                     VelloraMaskField *out, const PF_Rect &scanRect);
 #else
 bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long width, long height,
+                                    VelloraMaskField *out);
+// The same from a raster of the scratch shelf (shape/coverage_raster.h).
+bool velloraBuildMaskFieldFromAlpha(const RasterVector<double> &coverage, long width, long height,
                                     VelloraMaskField *out);
 #endif
 

@@ -22,9 +22,9 @@ bool isFilledRectangle(const CoverageScan &scan) {
     return scan.insideCount == area;
 }
 
-double fillRectangleDistance(std::vector<double> &distance, long width, const RasterBox &box) {
+double fillRectangleDistance(double *distance, long width, const RasterBox &box) {
     if (box.empty()) return 0.0;
-    double *const d = distance.data();
+    double *const d = distance;
     velloraParallelFor(box.y0, box.y1 + 1, box.width(), kRowGrain, [&](long y) {
         const long toRowSide = std::min(y - box.y0, box.y1 - y);
         double *const row = d + static_cast<size_t>(y) * static_cast<size_t>(width);

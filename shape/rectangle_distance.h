@@ -17,7 +17,7 @@ bool isFilledRectangle(const CoverageScan &scan);
 
 // Writes 1 + the pixel's distance to the nearest box side for every pixel of `box` (width-wide
 // rows of distance) and returns the largest such value.
-double fillRectangleDistance(std::vector<double> &distance, long width, const RasterBox &box);
+double fillRectangleDistance(double *distance, long width, const RasterBox &box);
 
 VELLORA_NAMESPACE_END
 

@@ -50,7 +50,7 @@ bool buildFromMatte(const ShapeScan &scan, const PF_EffectWorld &matte, VelloraM
     return scan.deep ? velloraBuildMaskFieldFromMatte<PF_Pixel16>(matte, width, height, &field, scan.rect)
                      : velloraBuildMaskFieldFromMatte<PF_Pixel>(matte, width, height, &field, scan.rect);
 #else
-    std::vector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
+    RasterVector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
                                            : matteCoverageRaster<PF_Pixel>(matte, width, height);
     const bool built = velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
     giveBackScratchVector(raster);

@@ -140,7 +140,7 @@ TEST(BoxBlur, InconsistentSizesLeaveTheImageAlone) {
     std::vector<PF_Pixel16> empty;
     vellora::velloraFrostBoxBlur<PF_Pixel16, unsigned short, long long>(&empty, 0, 0, 1, 3);
     EXPECT_TRUE(empty.empty());
-    vellora::velloraFrostBoxBlur<PF_Pixel16, unsigned short, long long>(nullptr, 1, 1, 1, 3);
+    vellora::velloraFrostBoxBlur<PF_Pixel16, unsigned short, long long>(static_cast<std::vector<PF_Pixel16> *>(nullptr), 1, 1, 1, 3);
 }
 
 TEST(BoxBlur, PassCountIsHonoured) {

@@ -38,7 +38,8 @@ TEST(MatteCoverageRaster, EightBitAlphaDividedBy255) {
     const A_u_char alphas[] = {0, 1, 128, 255};
     for (A_long x = 0; x < 4; ++x) matte.at(x, 1).alpha = alphas[x];
 
-    const std::vector<double> raster = matteCoverageRaster<PF_Pixel>(matte.layer, 4, 2);
+    const auto produced = matteCoverageRaster<PF_Pixel>(matte.layer, 4, 2);
+    const std::vector<double> raster(produced.begin(), produced.end());
     const std::vector<double> expected = {0, 0, 0, 0, 0, 1 / 255.0, 128 / 255.0, 1};
     EXPECT_EQ(raster, expected);
 }
@@ -48,7 +49,8 @@ TEST(MatteCoverageRaster, SixteenBitAlphaTimesTheReciprocalAndClamped) {
     const A_u_short alphas[] = {1, 16384, 32768, 40000, 65535, 12345};
     for (A_long i = 0; i < 6; ++i) matte.at(i % 3, i / 3).alpha = alphas[i];
 
-    const std::vector<double> raster = matteCoverageRaster<PF_Pixel16>(matte.layer, 3, 2);
+    const auto produced = matteCoverageRaster<PF_Pixel16>(matte.layer, 3, 2);
+    const std::vector<double> raster(produced.begin(), produced.end());
     const double step = 1 / 32768.0;
     // Values above white (not produced by a host) count as full coverage.
     const std::vector<double> expected = {1 * step, 0.5, 1, 1, 1, 12345 * step};
@@ -60,7 +62,7 @@ TEST(MatteCoverageRaster, EmptyLayerGivesAnEmptyRasterAndNoMemoryIsRead) {
     EXPECT_TRUE(matteCoverageRaster<PF_Pixel>(none, 0, 5).empty());
     EXPECT_TRUE(matteCoverageRaster<PF_Pixel16>(none, 5, 0).empty());
     // A layer with size but a matte without pixel memory: nothing covered.
-    EXPECT_EQ(matteCoverageRaster<PF_Pixel>(none, 2, 2), std::vector<double>(4, 0.0));
+    EXPECT_EQ(matteCoverageRaster<PF_Pixel>(none, 2, 2), RasterVector<double>(4, 0.0));
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST(MaskFieldDistance, ChamferPassesGiveTheSameDistancesOnAnyNumberOfThreads) {
     for (int threads : {1, 2, 3, 5}) {
         SCOPED_TRACE(threads);
         std::vector<double> d = start;
-        ChamferPasses passes(d, s.width, s.height, box);
+        ChamferPasses passes(d.data(), s.width, s.height, box);
         std::vector<std::thread> helpers;
         for (int t = 1; t < threads; ++t)
             helpers.emplace_back([&passes, t] {
@@ -199,9 +199,9 @@ TEST(MaskFieldDistance, VisitsOnlyTheGivenBox) {
     box.add(3, 2);
     for (long y = 1; y <= 2; ++y)
         for (long x = 2; x <= 3; ++x) d[static_cast<size_t>(y * 5 + x)] = 50;
-    EXPECT_EQ(chamferDistance(d, 5, 4, box), 1.0);
+    EXPECT_EQ(chamferDistance(d.data(), 5, 4, box), 1.0);
     EXPECT_EQ(d[0], 99.0);
-    EXPECT_EQ(chamferDistance(d, 5, 4, RasterBox{}), 0.0);
+    EXPECT_EQ(chamferDistance(d.data(), 5, 4, RasterBox{}), 0.0);
 }
 
 #if VELLORA_WINDOWS_PATHS
@@ -222,8 +222,8 @@ TEST(MaskFieldDistance, RectangleFillEqualsTheTwoPassTransform) {
         for (long y = y0; y <= y1; ++y)
             for (long x = x0; x <= x1; ++x) twoPass[static_cast<size_t>(y * w + x)] = far;
         std::vector<double> closed = twoPass;
-        const double twoPassMax = chamferDistance(twoPass, w, h, box);
-        const double closedMax = fillRectangleDistance(closed, w, box);
+        const double twoPassMax = chamferDistance(twoPass.data(), w, h, box);
+        const double closedMax = fillRectangleDistance(closed.data(), w, box);
         ASSERT_EQ(closed, twoPass) << w << "x" << h << " box " << x0 << "," << y0 << "-" << x1 << "," << y1;
         ASSERT_EQ(closedMax, twoPassMax);
     }
@@ -239,7 +239,7 @@ TEST(MaskFieldDistance, RectangleFillSpreadOverRowsEqualsTheTwoPassTransform) {
     for (long y = box.y0; y <= box.y1; ++y)
         for (long x = box.x0; x <= box.x1; ++x) twoPass[static_cast<size_t>(y * w + x)] = 5000;
     std::vector<double> closed = twoPass;
-    EXPECT_EQ(fillRectangleDistance(closed, w, box), chamferDistance(twoPass, w, h, box));
+    EXPECT_EQ(fillRectangleDistance(closed.data(), w, box), chamferDistance(twoPass.data(), w, h, box));
     EXPECT_EQ(closed, twoPass);
 }
 

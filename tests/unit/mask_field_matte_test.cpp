@@ -59,7 +59,7 @@ void expectSentinel(const VelloraMaskField &f) {
     EXPECT_EQ(f.width, 77);
     EXPECT_EQ(f.originX, -4);
     EXPECT_EQ(f.frameWidth, 0);
-    EXPECT_EQ(f.coverage, std::vector<double>{0.25});
+    EXPECT_EQ(f.coverage, RasterVector<double>{0.25});
 }
 
 }  // namespace

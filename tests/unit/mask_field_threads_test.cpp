@@ -45,7 +45,7 @@ VelloraMaskField buildOf(const Input &in) {
     return f;
 }
 
-bool sameBytes(const std::vector<double> &a, const std::vector<double> &b) {
+bool sameBytes(const RasterVector<double> &a, const RasterVector<double> &b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 

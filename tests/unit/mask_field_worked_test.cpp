@@ -328,8 +328,8 @@ TEST(MaskFieldWorked, MalformedInputIsRefusedAndLeavesTheFieldAlone) {
         EXPECT_EQ(f.height, 0);
         EXPECT_EQ(f.centroidX, 5.5);
         EXPECT_EQ(f.maxDistance, 9.0);
-        EXPECT_EQ(f.coverage, std::vector<double>{0.25});
-        EXPECT_EQ(f.distance, std::vector<double>{3.0});
+        EXPECT_EQ(f.coverage, RasterVector<double>{0.25});
+        EXPECT_EQ(f.distance, RasterVector<double>{3.0});
     }
 }
 

@@ -65,8 +65,10 @@ std::vector<Pixel> randomImage(long width, long height, unsigned seed) {
     return image;
 }
 
-template <typename Pixel>
-bool samePixels(const std::vector<Pixel> &a, const std::vector<Pixel> &b) {
+// Any two vectors of pixels (the effect keeps its own under another allocator).
+template <typename PixelsA, typename PixelsB>
+bool samePixels(const PixelsA &a, const PixelsB &b) {
+    using Pixel = typename PixelsA::value_type;
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](const Pixel &p, const Pixel &q) {
                return p.alpha == q.alpha && p.red == q.red && p.green == q.green && p.blue == q.blue;

@@ -21,6 +21,7 @@ using namespace render_test;
 using vellora::giveBackScratchVector;
 using vellora::kScratchMaxBytes;
 using vellora::kScratchMaxPerType;
+using vellora::RasterVector;
 using vellora::ScratchShelf;
 using vellora::takeScratchVector;
 
@@ -43,14 +44,14 @@ void drainAll() {
 
 TEST(ScratchVectors, ABigVectorComesBackAsItWasLeft) {
     drainAll();
-    std::vector<double> v = takeScratchVector<double>(kBig);
+    RasterVector<double> v = takeScratchVector<double>(kBig);
     ASSERT_EQ(v.size(), kBig);
     for (double &d : v) d = 7.5;
     const double *memory = v.data();
     giveBackScratchVector(v);
     EXPECT_TRUE(v.empty());
 
-    const std::vector<double> again = takeScratchVector<double>(kBig - 10);
+    const RasterVector<double> again = takeScratchVector<double>(kBig - 10);
     EXPECT_EQ(again.data(), memory);
     EXPECT_EQ(again.size(), kBig - 10);
     EXPECT_EQ(again.front(), 7.5);  // not cleared: the users write every element themselves
@@ -59,16 +60,18 @@ TEST(ScratchVectors, ABigVectorComesBackAsItWasLeft) {
 
 TEST(ScratchVectors, WhatDoesNotFitIsNotTakenNorKept) {
     drainAll();
-    std::vector<double> held = takeScratchVector<double>(kBig);
+    RasterVector<double> held = takeScratchVector<double>(kBig);
+    const double *heldMemory = held.data();
     giveBackScratchVector(held);
-    // Too small for the request: a new, cleared vector instead, and the small one stays.
-    const std::vector<double> larger = takeScratchVector<double>(2 * kBig);
+    // Too small for the request: a new vector instead (left unset too: its users write it), and the
+    // small one stays.
+    const RasterVector<double> larger = takeScratchVector<double>(2 * kBig);
     EXPECT_EQ(larger.size(), 2 * kBig);
-    EXPECT_EQ(larger[kBig + 1], 0.0);
+    EXPECT_NE(larger.data(), heldMemory);
     EXPECT_EQ(drain<double>(), 1);
 
     // Under a mebibyte nothing is kept.
-    std::vector<double> small(1000, 3.0);
+    RasterVector<double> small(1000, 3.0);
     giveBackScratchVector(small);
     EXPECT_TRUE(small.empty());
     EXPECT_EQ(drain<double>(), 0);
@@ -77,10 +80,10 @@ TEST(ScratchVectors, WhatDoesNotFitIsNotTakenNorKept) {
 TEST(ScratchVectors, TheShelfHoldsAFewVectorsOfEachTypeAndABoundedSize) {
     drainAll();
     for (size_t i = 0; i < kScratchMaxPerType + 2; ++i) {
-        std::vector<double> v(kBig);
+        RasterVector<double> v(kBig);
         giveBackScratchVector(v);
     }
-    std::vector<PF_Pixel> pixels(kBig * 2);
+    RasterVector<PF_Pixel> pixels(kBig * 2);
     giveBackScratchVector(pixels);
     EXPECT_EQ(drain<double>(), static_cast<int>(kScratchMaxPerType));
     EXPECT_EQ(drain<PF_Pixel>(), 1);
@@ -101,7 +104,7 @@ TEST(ScratchVectors, ConcurrentRendersNeverShareAVector) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t, &faults] {
             for (int i = 0; i < 150; ++i) {
-                std::vector<double> v = takeScratchVector<double>(kBig + static_cast<size_t>(i % 3) * 1000);
+                RasterVector<double> v = takeScratchVector<double>(kBig + static_cast<size_t>(i % 3) * 1000);
                 for (double &d : v) d = t;
                 std::this_thread::yield();
                 for (double d : v) faults[static_cast<size_t>(t)] += d != t;
@@ -118,13 +121,13 @@ TEST(ScratchVectors, ConcurrentRendersNeverShareAVector) {
 std::vector<const double *> poisonShelves() {
     std::vector<const double *> doubles;
     for (int i = 0; i < 3; ++i) {
-        std::vector<double> d(3 * 640 * 600, std::numeric_limits<double>::quiet_NaN());
+        RasterVector<double> d(3 * 640 * 600, std::numeric_limits<double>::quiet_NaN());
         doubles.push_back(d.data());
         giveBackScratchVector(d);
-        std::vector<PF_Pixel> p8(3 * 640 * 600);
+        RasterVector<PF_Pixel> p8(3 * 640 * 600);
         std::memset(p8.data(), 0xAB, p8.size() * sizeof(PF_Pixel));
         giveBackScratchVector(p8);
-        std::vector<PF_Pixel16> p16(3 * 640 * 600);
+        RasterVector<PF_Pixel16> p16(3 * 640 * 600);
         std::memset(p16.data(), 0xAB, p16.size() * sizeof(PF_Pixel16));
         giveBackScratchVector(p16);
     }
