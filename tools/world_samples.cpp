@@ -1,5 +1,8 @@
 #include "tools/world_samples.h"
 
+#include <cstddef>
+
+#include "headless/row_bands.h"
 #include "hostapi/pixel_traits.h"
 #include "tools/channel_scale.h"
 
@@ -51,13 +54,20 @@ void fill(headless::World &world, const DecodedImage &image) {
     using Channel = typename PixelTraits<Pixel>::Channel;
     const ChannelMap m = channelMap(image.channels, image.alphaChannel);
     const Channel opaque = static_cast<Channel>(PixelTraits<Pixel>::kWhite);
-    const auto *p = reinterpret_cast<const typename Scale::Sample *>(image.samples.get());
-    for (int y = 0; y < image.height; ++y) {
-        Pixel *out = rowOf<Pixel>(world, y);
-        for (int x = 0; x < image.width; ++x, p += image.channels)
-            out[x] = Pixel{m.alpha < 0 ? opaque : Scale::toHost(p[m.alpha]), Scale::toHost(p[m.red]),
-                           Scale::toHost(p[m.green]), Scale::toHost(p[m.blue])};
-    }
+    const auto *samples = reinterpret_cast<const typename Scale::Sample *>(image.samples.get());
+    const std::size_t rowSamples = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.channels);
+    // Rows in bands over the processors, as the host fills its own worlds.
+    headless::forRowBands(0, image.height, sizeof(Pixel) * static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height),
+                          [&](long first, long end) {
+                              for (long y = first; y < end; ++y) {
+                                  Pixel *out = rowOf<Pixel>(world, static_cast<int>(y));
+                                  const typename Scale::Sample *p = samples + static_cast<std::size_t>(y) * rowSamples;
+                                  for (int x = 0; x < image.width; ++x, p += image.channels)
+                                      out[x] = Pixel{m.alpha < 0 ? opaque : Scale::toHost(p[m.alpha]),
+                                                     Scale::toHost(p[m.red]), Scale::toHost(p[m.green]),
+                                                     Scale::toHost(p[m.blue])};
+                              }
+                          });
 }
 
 template <typename Pixel>

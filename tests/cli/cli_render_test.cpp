@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_images.h"
@@ -46,25 +47,34 @@ protected:
     TempDir dir_;
 };
 
+// Small pictures, and pictures big enough for the tool and the host to fill and copy worlds in
+// bands of rows and to write the file in pieces.
+const std::pair<int, int> kPassThroughSizes[] = {{40, 30}, {1100, 700}};
+
 TEST_F(CliRender, PassThroughKeepsEveryEightBitValueIncludingStraightAlpha) {
-    const Image input = vellora_cli_tests::patternImage(40, 30, 4, 8);
-    ASSERT_TRUE(writeImage(file("in.png"), input));
-    const Image output = render(join(kPassThrough, {"--mask", "rect:5,5,20,15", file("in.png"), file("out.png")}),
-                                file("out.png"));
-    EXPECT_EQ(output.bits, 8);
-    ASSERT_EQ(output.channels, 4);
-    EXPECT_EQ(output.samples, input.samples);
+    for (const auto &[width, height] : kPassThroughSizes) {
+        const Image input = vellora_cli_tests::patternImage(width, height, 4, 8);
+        ASSERT_TRUE(writeImage(file("in.png"), input));
+        const Image output = render(join(kPassThrough, {"--mask", "rect:5,5,20,15", file("in.png"), file("out.png")}),
+                                    file("out.png"));
+        EXPECT_EQ(output.bits, 8);
+        ASSERT_EQ(output.channels, 4);
+        EXPECT_EQ(output.samples, input.samples) << width << " x " << height;
+    }
 }
 
 TEST_F(CliRender, SixteenBitFilesGoThroughTheHostScaleBothWays) {
-    const Image input = vellora_cli_tests::patternImage(40, 30, 4, 16);
-    ASSERT_TRUE(writeImage(file("in.png"), input));
-    const Image output = render(join(kPassThrough, {file("in.png"), file("out.png")}), file("out.png"));
-    EXPECT_EQ(output.bits, 16);  // chosen from the input
-    ASSERT_EQ(output.samples.size(), input.samples.size());
-    for (size_t i = 0; i < input.samples.size(); ++i) {
-        const long host = roundToNearest(input.samples[i] * 32768.0 / 65535.0);
-        ASSERT_EQ(output.samples[i], static_cast<unsigned>(roundToNearest(host * 65535.0 / 32768.0))) << i;
+    for (const auto &[width, height] : kPassThroughSizes) {
+        const Image input = vellora_cli_tests::patternImage(width, height, 4, 16);
+        ASSERT_TRUE(writeImage(file("in.png"), input));
+        const Image output = render(join(kPassThrough, {file("in.png"), file("out.png")}), file("out.png"));
+        EXPECT_EQ(output.bits, 16);  // chosen from the input
+        ASSERT_EQ(output.samples.size(), input.samples.size());
+        for (size_t i = 0; i < input.samples.size(); ++i) {
+            const long host = roundToNearest(input.samples[i] * 32768.0 / 65535.0);
+            ASSERT_EQ(output.samples[i], static_cast<unsigned>(roundToNearest(host * 65535.0 / 32768.0)))
+                << width << " x " << height << ", sample " << i;
+        }
     }
 }
 
