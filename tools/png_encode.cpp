@@ -11,6 +11,7 @@
 #include <libdeflate.h>
 
 #include "tools/deflate_pieces.h"
+#include "tools/png_paeth.h"
 
 namespace vellora_render {
 
@@ -41,13 +42,6 @@ void writeChunk(const ByteSink &out, const char type[4], const unsigned char *da
     out(tail, sizeof tail);
 }
 
-unsigned char paeth(int left, int up, int upLeft) {
-    const int p = left + up - upLeft;
-    const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
-    if (pa <= pb && pa <= pc) return static_cast<unsigned char>(left);
-    return static_cast<unsigned char>(pb <= pc ? up : upLeft);
-}
-
 // One row of file bytes (cur) filtered against the row above (prior, zeros for the first row).
 void applyFilter(Filter filter, const unsigned char *cur, const unsigned char *prior, std::size_t size,
                  std::size_t bpp, unsigned char *out) {
@@ -59,7 +53,7 @@ void applyFilter(Filter filter, const unsigned char *cur, const unsigned char *p
         case kSub: predicted = left; break;
         case kUp: predicted = up; break;
         case kAverage: predicted = (left + up) / 2; break;
-        case kPaeth: predicted = paeth(left, up, upLeft); break;
+        case kPaeth: predicted = paethPredictor(left, up, upLeft); break;
         }
         out[i] = static_cast<unsigned char>(cur[i] - predicted);
     }

@@ -9,6 +9,7 @@
 
 #include <libdeflate.h>
 
+#include "tools/png_paeth.h"
 #include "tools/sample_depth.h"
 
 namespace vellora_render {
@@ -88,13 +89,6 @@ bool parse(const std::vector<unsigned char> &file, Plain *plain) {
     return false;
 }
 
-unsigned char paeth(int left, int up, int upLeft) {
-    const int p = left + up - upLeft;
-    const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
-    if (pa <= pb && pa <= pc) return static_cast<unsigned char>(left);
-    return static_cast<unsigned char>(pb <= pc ? up : upLeft);
-}
-
 // Each filter undone in a loop of its own: the first pixel, which has no left neighbour, apart, and
 // the row above as zeros for the first row (prior is then a row of zeros).
 void undoSub(unsigned char *row, std::size_t size, std::size_t bpp) {
@@ -113,7 +107,7 @@ void undoAverage(unsigned char *row, const unsigned char *prior, std::size_t siz
 void undoPaeth(unsigned char *row, const unsigned char *prior, std::size_t size, std::size_t bpp) {
     for (std::size_t i = 0; i < bpp && i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
     for (std::size_t i = bpp; i < size; ++i)
-        row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
+        row[i] = static_cast<unsigned char>(row[i] + paethPredictor(row[i - bpp], prior[i], prior[i - bpp]));
 }
 
 // Undoes the filter of row (its type byte before it) against prior, the row above already undone

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "tools/png_plain_decode.h"
 #include "tools/png_decode.h"
 #include "tools/png_encode.h"
+#include "tools/png_paeth.h"
 
 namespace {
 
@@ -174,6 +176,17 @@ TEST(PngDecodeEncode, EachRowFilterIsUndoneAsTheImageLibraryDoes) {
             EXPECT_EQ(samplesOf(plain), ref.samples) << v.label << ", " << name;
         }
     }
+}
+
+// The predictor as the PNG specification writes it, against ours on every input.
+TEST(PngDecodeEncode, ThePaethPredictorIsTheFormatsOnEveryInput) {
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            for (int c = 0; c < 256; ++c) {
+                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                const int want = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                ASSERT_EQ(vellora_render::paethPredictor(a, b, c), want) << a << ", " << b << ", " << c;
+            }
 }
 
 TEST(PngDecodeEncode, DamagedFilesAreRefusedWithLibpngsReason) {
