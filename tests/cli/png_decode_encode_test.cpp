@@ -178,7 +178,7 @@ TEST(PngDecodeEncode, EachRowFilterIsUndoneAsTheImageLibraryDoes) {
     }
 }
 
-// The predictor as the PNG specification writes it, against ours on every input.
+// The predictor as the PNG format defines it, against ours on every input.
 TEST(PngDecodeEncode, ThePaethPredictorIsTheFormatsOnEveryInput) {
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b)
