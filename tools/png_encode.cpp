@@ -128,9 +128,9 @@ constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
 void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compression, bool spread,
                const ByteSink &out) {
     const std::size_t rowBytes = 1 + static_cast<std::size_t>(spec.width) * spec.channels * (spec.sixteen ? 2 : 1);
-    const std::size_t piece = spread ? kPieceBytes / rowBytes : static_cast<std::size_t>(spec.height);
-    const int rowsPerPiece =
-        static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(piece, static_cast<std::size_t>(spec.height))));
+    const std::size_t rowsWanted = spread ? kPieceBytes / rowBytes : static_cast<std::size_t>(spec.height);
+    const int rowsPerPiece = static_cast<int>(
+        std::max<std::size_t>(1, std::min<std::size_t>(rowsWanted, static_cast<std::size_t>(spec.height))));
     const std::size_t pieces = static_cast<std::size_t>((spec.height + rowsPerPiece - 1) / rowsPerPiece);
     // libdeflate's fastest level, or its most thorough: on a UHD frame with glass, Small gives a file
     // about 15 % smaller in about ten times the time.
