@@ -1,5 +1,6 @@
 #include "tools/png_plain_decode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,8 @@ bool parse(const std::vector<unsigned char> &file, Plain *plain) {
             if (std::memcmp(type, "IHDR", 4) != 0 || !readHeader(data, length, plain)) return false;
             header = true;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            // The chunks are no bigger than the file: one buffer takes them all without a move.
+            if (plain->compressed.empty()) plain->compressed.reserve(file.size());
             plain->compressed.insert(plain->compressed.end(), data, data + length);
         } else if (std::memcmp(type, "tRNS", 4) == 0) {
             return false;  // a transparent colour becomes an alpha channel: libpng's work
@@ -90,35 +93,45 @@ bool parse(const std::vector<unsigned char> &file, Plain *plain) {
 }
 
 // Each filter undone in a loop of its own: the first pixel, which has no left neighbour, apart, and
-// the row above as zeros for the first row (prior is then a row of zeros).
-void undoSub(unsigned char *row, std::size_t size, std::size_t bpp) {
-    for (std::size_t i = bpp; i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
+// the row above as zeros for the first row (prior is then a row of zeros). Each reads the filtered
+// row `in` and writes `out`, which may be in itself or start before it in the same buffer: every
+// byte of in is read before a write at or after its place in out can reach it.
+void undoNone(const unsigned char *in, unsigned char *out, std::size_t size) {
+    if (out != in) std::memmove(out, in, size);
 }
 
-void undoUp(unsigned char *row, const unsigned char *prior, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
+void undoSub(const unsigned char *in, unsigned char *out, std::size_t size, std::size_t bpp) {
+    undoNone(in, out, std::min(bpp, size));
+    for (std::size_t i = bpp; i < size; ++i) out[i] = static_cast<unsigned char>(in[i] + out[i - bpp]);
 }
 
-void undoAverage(unsigned char *row, const unsigned char *prior, std::size_t size, std::size_t bpp) {
-    for (std::size_t i = 0; i < bpp && i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i] / 2);
-    for (std::size_t i = bpp; i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + (row[i - bpp] + prior[i]) / 2);
+void undoUp(const unsigned char *in, unsigned char *out, const unsigned char *prior, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<unsigned char>(in[i] + prior[i]);
 }
 
-void undoPaeth(unsigned char *row, const unsigned char *prior, std::size_t size, std::size_t bpp) {
-    for (std::size_t i = 0; i < bpp && i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
+void undoAverage(const unsigned char *in, unsigned char *out, const unsigned char *prior, std::size_t size,
+                 std::size_t bpp) {
+    for (std::size_t i = 0; i < bpp && i < size; ++i) out[i] = static_cast<unsigned char>(in[i] + prior[i] / 2);
+    for (std::size_t i = bpp; i < size; ++i) out[i] = static_cast<unsigned char>(in[i] + (out[i - bpp] + prior[i]) / 2);
+}
+
+void undoPaeth(const unsigned char *in, unsigned char *out, const unsigned char *prior, std::size_t size,
+               std::size_t bpp) {
+    for (std::size_t i = 0; i < bpp && i < size; ++i) out[i] = static_cast<unsigned char>(in[i] + prior[i]);
     for (std::size_t i = bpp; i < size; ++i)
-        row[i] = static_cast<unsigned char>(row[i] + paethPredictor(row[i - bpp], prior[i], prior[i - bpp]));
+        out[i] = static_cast<unsigned char>(in[i] + paethPredictor(out[i - bpp], prior[i], prior[i - bpp]));
 }
 
-// Undoes the filter of row (its type byte before it) against prior, the row above already undone
-// (zeros above the first row).
-bool unfilter(unsigned char *row, const unsigned char *prior, std::size_t size, std::size_t bpp) {
-    switch (row[-1]) {
-    case 0: return true;
-    case 1: undoSub(row, size, bpp); return true;
-    case 2: undoUp(row, prior, size); return true;
-    case 3: undoAverage(row, prior, size, bpp); return true;
-    case 4: undoPaeth(row, prior, size, bpp); return true;
+// Undoes the filter of row `in` (its type byte before it) into out, against prior, the row above
+// already undone (zeros above the first row).
+bool unfilter(const unsigned char *in, unsigned char *out, const unsigned char *prior, std::size_t size,
+              std::size_t bpp) {
+    switch (in[-1]) {
+    case 0: undoNone(in, out, size); return true;
+    case 1: undoSub(in, out, size, bpp); return true;
+    case 2: undoUp(in, out, prior, size); return true;
+    case 3: undoAverage(in, out, prior, size, bpp); return true;
+    case 4: undoPaeth(in, out, prior, size, bpp); return true;
     default: return false;
     }
 }
@@ -138,6 +151,9 @@ bool decodePlainPng(const std::string &path, bool sixteen, DecodedImage *image) 
     const std::size_t bpp = static_cast<std::size_t>(plain.channels) * plain.bytesPerSample;
     const std::size_t stride = bpp * plain.width;
     const std::size_t rawSize = (stride + 1) * plain.height;
+    // An 8-bit file read as 8 bits is undone where it was inflated, each row moved up over the type
+    // bytes before it: the samples then need no buffer and no pass of their own.
+    const bool shiftUp = plain.bytesPerSample == 1 && !sixteen;
     std::unique_ptr<unsigned char[]> raw(new unsigned char[rawSize]);
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(libdeflate_alloc_decompressor());
     std::size_t inflated = 0;
@@ -146,10 +162,12 @@ bool decodePlainPng(const std::string &path, bool sixteen, DecodedImage *image) 
         inflated != rawSize)
         return false;
     plain.compressed = std::vector<unsigned char>();
+    const std::size_t outStride = shiftUp ? stride : stride + 1;
     const std::vector<unsigned char> zeros(stride, 0);
     for (std::size_t y = 0; y < plain.height; ++y) {
-        unsigned char *row = &raw[y * (stride + 1) + 1];
-        if (!unfilter(row, y > 0 ? row - stride - 1 : zeros.data(), stride, bpp)) return false;
+        const unsigned char *in = &raw[y * (stride + 1) + 1];
+        unsigned char *out = &raw[y * outStride + (shiftUp ? 0 : 1)];
+        if (!unfilter(in, out, y > 0 ? out - outStride : zeros.data(), stride, bpp)) return false;
     }
 
     DecodedImage decoded;
@@ -158,6 +176,11 @@ bool decodePlainPng(const std::string &path, bool sixteen, DecodedImage *image) 
     decoded.channels = plain.channels;
     decoded.alphaChannel = plain.channels == 2 ? 1 : plain.channels == 4 ? 3 : -1;
     decoded.sixteen = sixteen;
+    if (shiftUp) {
+        decoded.samples = std::move(raw);
+        *image = std::move(decoded);
+        return true;
+    }
     decoded.allocate();
     const std::size_t rowSamples = static_cast<std::size_t>(plain.width) * plain.channels;
     for (std::size_t y = 0; y < plain.height; ++y) {

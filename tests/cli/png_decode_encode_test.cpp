@@ -156,8 +156,10 @@ TEST(PngDecodeEncode, EveryKindOfPngReadsAsTheImageLibraryReadsIt) {
     }
 }
 
-// Each of the five row filters alone on every row, for one, four and eight bytes a pixel: our
-// one-pass reader undoes each as the image library does.
+// Each of the five row filters alone on every row, for one, four and eight bytes a pixel, read as
+// 8 and as 16 bits: our one-pass reader undoes each as the image library does. An 8-bit file read as
+// 8 bits is undone with each row moved up over the type bytes before it, by more than a vector's
+// width in the lower rows of the taller picture.
 TEST(PngDecodeEncode, EachRowFilterIsUndoneAsTheImageLibraryDoes) {
     const std::pair<const char *, int> filters[] = {{"none", PNG_FILTER_NONE}, {"sub", PNG_FILTER_SUB},
                                                     {"up", PNG_FILTER_UP}, {"average", PNG_FILTER_AVG},
@@ -166,14 +168,19 @@ TEST(PngDecodeEncode, EachRowFilterIsUndoneAsTheImageLibraryDoes) {
     for (const auto &[name, filter] : filters) {
         for (Variant v : {Variant{"grey", PNG_COLOR_TYPE_GRAY, 8, false, false, true},
                           Variant{"RGBA", PNG_COLOR_TYPE_RGBA, 8, false, false, true},
-                          Variant{"RGBA of 16 bits", PNG_COLOR_TYPE_RGBA, 16, false, false, true}}) {
+                          Variant{"RGBA of 16 bits", PNG_COLOR_TYPE_RGBA, 16, false, false, true},
+                          Variant{"tall grey", PNG_COLOR_TYPE_GRAY, 8, false, false, true, 67, 90},
+                          Variant{"tall RGBA", PNG_COLOR_TYPE_RGBA, 8, false, false, true, 23, 70}}) {
             v.filters = filter;
             const std::string path = dir.file("filtered.png");
             writeVariant(path, v);
-            const Reference ref = referenceRead(path, v.bitDepth == 16);
-            DecodedImage plain;
-            ASSERT_TRUE(vellora_render::decodePlainPng(path, v.bitDepth == 16, &plain)) << v.label << ", " << name;
-            EXPECT_EQ(samplesOf(plain), ref.samples) << v.label << ", " << name;
+            for (bool sixteen : {false, true}) {
+                const std::string what = std::string(v.label) + ", " + name + (sixteen ? ", as 16 bits" : ", as 8 bits");
+                const Reference ref = referenceRead(path, sixteen);
+                DecodedImage plain;
+                ASSERT_TRUE(vellora_render::decodePlainPng(path, sixteen, &plain)) << what;
+                EXPECT_EQ(samplesOf(plain), ref.samples) << what;
+            }
         }
     }
 }
