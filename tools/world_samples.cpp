@@ -83,6 +83,24 @@ void row(const headless::World &world, int y, void *to) {
     }
 }
 
+// The 8-bit row as bytes: each pixel's alpha byte moved behind its colour, a shuffle the compiler
+// does on whole vectors once it knows the rows do not overlap.
+template <>
+void row<PF_Pixel>(const headless::World &world, int y, void *to) {
+    static_assert(offsetof(PF_Pixel, alpha) == 0 && offsetof(PF_Pixel, red) == 1 && offsetof(PF_Pixel, green) == 2 &&
+                      offsetof(PF_Pixel, blue) == 3 && sizeof(PF_Pixel) == 4,
+                  "the host's 8-bit pixel is alpha, red, green, blue");
+    const unsigned char *__restrict in = reinterpret_cast<const unsigned char *>(rowOf<PF_Pixel>(world, y));
+    unsigned char *__restrict out = static_cast<unsigned char *>(to);
+    const std::size_t bytes = 4 * static_cast<std::size_t>(world.width());
+    for (std::size_t i = 0; i < bytes; i += 4) {
+        out[i] = in[i + 1];
+        out[i + 1] = in[i + 2];
+        out[i + 2] = in[i + 3];
+        out[i + 3] = in[i];
+    }
+}
+
 }  // namespace
 
 void fillWorld(headless::World &world, const DecodedImage &image) {
