@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "tools/deflate_ends.h"
+#include "tools/deflate_repeats.h"
 
 namespace vellora_render {
 
@@ -43,10 +44,17 @@ void closeOnByteBoundary(std::vector<unsigned char> &deflated) {
     deflated.insert(deflated.end(), {0x00, 0x00, 0xFF, 0xFF});
 }
 
-void compressPiece(libdeflate_compressor *compressor, const std::vector<unsigned char> &bytes, bool last,
-                   Piece &piece) {
+int libdeflateLevel(PieceCoding coding) { return coding == PieceCoding::Thorough ? 12 : 1; }
+
+void compressPiece(PieceCoding coding, const RowLayout &rows, libdeflate_compressor *compressor,
+                   const std::vector<unsigned char> &bytes, bool last, Piece &piece) {
     piece.size = bytes.size();
     piece.adler = libdeflate_adler32(1, bytes.data(), bytes.size());
+    if (coding == PieceCoding::Repeats) {
+        piece.deflated.clear();
+        deflateRepeats(bytes.data(), bytes.size(), rows, last, piece.deflated);
+        return;
+    }
     piece.deflated.resize(libdeflate_deflate_compress_bound(compressor, bytes.size()));
     const std::size_t size =
         libdeflate_deflate_compress(compressor, bytes.data(), bytes.size(), piece.deflated.data(), piece.deflated.size());
@@ -55,32 +63,34 @@ void compressPiece(libdeflate_compressor *compressor, const std::vector<unsigned
     if (!last) closeOnByteBoundary(piece.deflated);
 }
 
-// libdeflate's own zlib header for the level.
-void appendHeader(int level, std::vector<unsigned char> &out) {
-    const unsigned char flags = level < 2 ? 0x01 : level < 6 ? 0x5E : level == 6 ? 0x9C : 0xDA;
-    out.insert(out.end(), {0x78, flags});
+// The zlib header: deflate with a 32 KiB window, and how hard the compressor tried (the fastest
+// way, or the most thorough), checked by its remainder modulo 31.
+void appendHeader(PieceCoding coding, std::vector<unsigned char> &out) {
+    out.insert(out.end(), {0x78, static_cast<unsigned char>(coding == PieceCoding::Thorough ? 0xDA : 0x01)});
 }
 
 }  // namespace
 
-std::vector<unsigned char> deflatePieces(std::size_t pieces, int level, const PieceFill &fill) {
+std::vector<unsigned char> deflatePieces(std::size_t pieces, PieceCoding coding, const RowLayout &rows, bool spread,
+                                         const PieceFill &fill) {
     std::vector<Piece> done(pieces);
     std::vector<std::exception_ptr> errors(pieces);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         std::vector<unsigned char> bytes;
-        Compressor compressor(libdeflate_alloc_compressor(level));
+        const bool search = coding != PieceCoding::Repeats;
+        Compressor compressor(search ? libdeflate_alloc_compressor(libdeflateLevel(coding)) : nullptr);
         for (std::size_t i = next++; i < pieces; i = next++) {
             try {
-                if (!compressor) throw std::bad_alloc();
+                if (search && !compressor) throw std::bad_alloc();
                 fill(i, bytes);
-                compressPiece(compressor.get(), bytes, i + 1 == pieces, done[i]);
+                compressPiece(coding, rows, compressor.get(), bytes, i + 1 == pieces, done[i]);
             } catch (...) {
                 errors[i] = std::current_exception();
             }
         }
     };
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned hardware = spread ? std::max(1u, std::thread::hardware_concurrency()) : 1u;
     std::vector<std::thread> helpers;
     helpers.reserve(hardware);
     for (std::size_t t = 1; t < std::min<std::size_t>(hardware, pieces); ++t) {
@@ -99,7 +109,7 @@ std::vector<unsigned char> deflatePieces(std::size_t pieces, int level, const Pi
     std::size_t total = 6;
     for (const Piece &p : done) total += p.deflated.size();
     out.reserve(total);
-    appendHeader(level, out);
+    appendHeader(coding, out);
     uLong adler = 1;
     for (const Piece &p : done) {
         out.insert(out.end(), p.deflated.begin(), p.deflated.end());

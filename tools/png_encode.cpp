@@ -123,24 +123,36 @@ void filterRows(const EncodeSpec &spec, const RowFill &rows, PngCompression comp
 // Pieces of about this many filtered bytes are compressed on their own, several at once.
 constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
 
+// Small: libdeflate's most thorough level, about 15 % smaller than Fast at about ten times the cost.
+// Fast at 8 bits: libdeflate's fastest level. Fast at 16 bits: no search at all, since the low
+// bytes of the samples are noise in which a search finds little: on a UHD photograph with glass the
+// fastest search makes the file about a tenth smaller, at about five times the cost, where at 8
+// bits it makes it about 30 % smaller.
+PieceCoding pieceCoding(const EncodeSpec &spec, PngCompression compression) {
+    if (compression == PngCompression::Small) return PieceCoding::Thorough;
+    return spec.sixteen ? PieceCoding::Repeats : PieceCoding::Search;
+}
+
 }  // namespace
 
 void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compression, bool spread,
                const ByteSink &out) {
-    const std::size_t rowBytes = 1 + static_cast<std::size_t>(spec.width) * spec.channels * (spec.sixteen ? 2 : 1);
-    const std::size_t rowsWanted = spread ? kPieceBytes / rowBytes : static_cast<std::size_t>(spec.height);
+    const PieceCoding coding = pieceCoding(spec, compression);
+    RowLayout layout;
+    layout.pixelBytes = static_cast<std::size_t>(spec.channels) * (spec.sixteen ? 2 : 1);
+    layout.rowBytes = 1 + layout.pixelBytes * static_cast<std::size_t>(spec.width);
+    // A search's pieces are joined by walking their blocks (deflate_pieces.h), work that a file
+    // written while frames render (not spread) is spared by being one piece.
+    const bool inPieces = spread || coding == PieceCoding::Repeats;
+    const std::size_t rowsWanted = inPieces ? kPieceBytes / layout.rowBytes : static_cast<std::size_t>(spec.height);
     const int rowsPerPiece = static_cast<int>(
         std::max<std::size_t>(1, std::min<std::size_t>(rowsWanted, static_cast<std::size_t>(spec.height))));
     const std::size_t pieces = static_cast<std::size_t>((spec.height + rowsPerPiece - 1) / rowsPerPiece);
-    // libdeflate's fastest level, or its most thorough: on a UHD frame with glass, Small gives a file
-    // about 15 % smaller in about ten times the time.
     const std::vector<unsigned char> compressed =
-        deflatePieces(pieces, compression == PngCompression::Fast ? 1 : 12,
-                      [&](std::size_t piece, std::vector<unsigned char> &filtered) {
-                          const int first = static_cast<int>(piece) * rowsPerPiece;
-                          filterRows(spec, rows, compression, first, std::min(spec.height, first + rowsPerPiece),
-                                     filtered);
-                      });
+        deflatePieces(pieces, coding, layout, spread, [&](std::size_t piece, std::vector<unsigned char> &filtered) {
+            const int first = static_cast<int>(piece) * rowsPerPiece;
+            filterRows(spec, rows, compression, first, std::min(spec.height, first + rowsPerPiece), filtered);
+        });
     const std::size_t compressedSize = compressed.size();
 
     unsigned char header[13];

@@ -1,11 +1,12 @@
 // PNG files encoded by the tool itself: rows filtered as the format defines, the filtered data
-// compressed by libdeflate (about twice as fast as zlib at its fastest level, and smaller) in pieces
-// of rows on all processors (deflate_pieces.h), chunks framed with their CRCs. Any PNG decoder reads them; the tests read them with the general image
-// library.
+// compressed in pieces of rows on all processors (deflate_pieces.h), chunks framed with their CRCs.
+// Any PNG decoder reads them; the tests read them with the general image library.
 //
-// Fast filters every row by the row above ("up"), which at the fastest level compresses about as well
-// as choosing per row; Small chooses the filter of each row by the usual measure (the smallest sum of
-// the filtered bytes taken as signed) and compresses at libdeflate's most thorough level.
+// Fast filters every row by the row above ("up"), which at the fastest level compresses about as
+// well as choosing per row, and deflates it by libdeflate's fastest level at 8 bits and without a
+// search at 16 (deflate_repeats.h); Small chooses the filter of each row by the usual measure (the
+// smallest sum of the filtered bytes taken as signed) and compresses at libdeflate's most thorough
+// level.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Deflate streams taken apart and put together, checked by zlib, which knows nothing of how they
 // were made: the ends found in streams zlib wrote in every kind of block, against the block
-// boundaries zlib's own inflate reports; and pieces compressed apart and joined, inflated by zlib
-// (which checks the Adler-32 too) back to the whole data.
+// boundaries zlib's own inflate reports; and pieces compressed apart, in each way, and joined,
+// inflated by zlib (which checks the Adler-32 too) back to the whole data.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -144,11 +144,17 @@ TEST(DeflatePieces, JoinedPiecesInflateToTheWholeData) {
     // Empty pieces, one-byte pieces, and pieces long enough for several blocks each.
     const std::vector<std::vector<std::size_t>> splits = {
         {70000}, {0, 1, 5}, {120000, 1, 0, 90000, 33}, {300000, 250001}};
-    for (int level : {1, 6, 12}) {
+    const std::pair<const char *, vellora_render::PieceCoding> codings[] = {
+        {"repeats", vellora_render::PieceCoding::Repeats},
+        {"search", vellora_render::PieceCoding::Search},
+        {"thorough", vellora_render::PieceCoding::Thorough}};
+    vellora_render::RowLayout rows;
+    rows.pixelBytes = 4;
+    rows.rowBytes = 997;
+    for (const auto &[name, coding] : codings) {
         for (const char *kind : kKinds) {
             for (const std::vector<std::size_t> &sizes : splits) {
-                SCOPED_TRACE("level " + std::to_string(level) + ", " + kind + ", " + std::to_string(sizes.size()) +
-                             " pieces");
+                SCOPED_TRACE(std::string(name) + ", " + kind + ", " + std::to_string(sizes.size()) + " pieces");
                 std::vector<Bytes> pieces;
                 Bytes whole;
                 for (std::size_t size : sizes) {
@@ -156,22 +162,28 @@ TEST(DeflatePieces, JoinedPiecesInflateToTheWholeData) {
                     whole.insert(whole.end(), pieces.back().begin(), pieces.back().end());
                 }
                 const Bytes stream = vellora_render::deflatePieces(
-                    pieces.size(), level, [&](std::size_t i, Bytes &bytes) { bytes = pieces[i]; });
+                    pieces.size(), coding, rows, true, [&](std::size_t i, Bytes &bytes) { bytes = pieces[i]; });
                 ASSERT_GE(stream.size(), 6u);
                 EXPECT_EQ((stream[0] * 256 + stream[1]) % 31, 0);  // a valid zlib header
                 Bytes back;
                 ASSERT_EQ(inflateZlib(stream, &back, whole.size()), "");
                 EXPECT_TRUE(back == whole);
+                // The same stream on one thread.
+                EXPECT_TRUE(stream == vellora_render::deflatePieces(pieces.size(), coding, rows, false,
+                                                                    [&](std::size_t i, Bytes &bytes) { bytes = pieces[i]; }));
             }
         }
     }
 }
 
 TEST(DeflatePieces, WhatAPieceThrowsReachesTheCaller) {
-    EXPECT_THROW(vellora_render::deflatePieces(6, 1,
-                                               [](std::size_t i, Bytes &bytes) {
-                                                   if (i == 4) throw std::runtime_error("piece 4");
-                                                   bytes = sample("rows", 1000, 1);
-                                               }),
-                 std::runtime_error);
+    for (vellora_render::PieceCoding coding :
+         {vellora_render::PieceCoding::Repeats, vellora_render::PieceCoding::Search}) {
+        EXPECT_THROW(vellora_render::deflatePieces(6, coding, vellora_render::RowLayout{}, true,
+                                                   [](std::size_t i, Bytes &bytes) {
+                                                       if (i == 4) throw std::runtime_error("piece 4");
+                                                       bytes = sample("rows", 1000, 1);
+                                                   }),
+                     std::runtime_error);
+    }
 }

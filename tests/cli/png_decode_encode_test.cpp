@@ -306,7 +306,7 @@ TEST(PngDecodeEncode, FilesWeEncodeDecodeToTheSamplesGiven) {
                                       [file](const void *data, std::size_t size) { std::fwrite(data, 1, size, file); });
             std::fclose(file);
             const std::string how = std::string(level == vellora_render::PngCompression::Fast ? ", fast" : ", small") +
-                                    (spread ? "" : ", one piece");
+                                    (spread ? "" : ", on one thread");
             std::string bad;
             EXPECT_TRUE(chunkCrcsHold(path, &bad)) << e.label << how << ": the CRC of " << bad;
             const Reference ref = referenceRead(path, e.sixteen);
