@@ -10,11 +10,14 @@
 namespace vellora_render {
 
 namespace channel_scale_detail {
-constexpr std::uint64_t kFileWhite = 65535;
-constexpr std::uint64_t kHostWhite = PF_MAX_CHAN16;
+constexpr std::uint32_t kFileWhite = 65535;
+constexpr std::uint32_t kHostWhite = PF_MAX_CHAN16;
+static_assert(2ull * kFileWhite * kHostWhite + kFileWhite <= 0xFFFFFFFFull, "rescaling fits in 32 bits");
 
-// round(value * to / from) in integers, halves rounded up (host 16384 is file 32767.5 exactly).
-inline A_u_short rescale(std::uint64_t value, std::uint64_t to, std::uint64_t from) {
+// round(value * to / from) in integers, halves rounded up (host 16384 is file 32767.5 exactly). In
+// 32 bits, which the compiler can do on vectors of samples: the largest numerator, file white to host
+// white, is 2^32 - 1 exactly.
+inline A_u_short rescale(std::uint32_t value, std::uint32_t to, std::uint32_t from) {
     return static_cast<A_u_short>((2 * value * to + from) / (2 * from));
 }
 }  // namespace channel_scale_detail

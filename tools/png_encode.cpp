@@ -92,9 +92,11 @@ void fileBytes(const EncodeSpec &spec, const std::vector<unsigned short> &sample
         std::copy(bytes, bytes + count, to);
         return;
     }
+    const unsigned short *__restrict from = samples.data();
+    unsigned char *__restrict bytes = to;
     for (std::size_t i = 0; i < count; ++i) {
-        to[2 * i] = static_cast<unsigned char>(samples[i] >> 8);
-        to[2 * i + 1] = static_cast<unsigned char>(samples[i]);
+        bytes[2 * i] = static_cast<unsigned char>(from[i] >> 8);
+        bytes[2 * i + 1] = static_cast<unsigned char>(from[i]);
     }
 }
 

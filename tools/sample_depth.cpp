@@ -18,14 +18,14 @@ void widenSamples(const unsigned char *from, std::size_t count, unsigned short *
     for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<unsigned short>(from[i] * 257u);
 }
 
+// A loop for each depth, so that each runs on vectors.
 void fromBigEndian16(const unsigned char *bytes, std::size_t count, bool sixteen, unsigned char *out) {
-    unsigned short *wide = reinterpret_cast<unsigned short *>(out);
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned v = (unsigned(bytes[2 * i]) << 8) | bytes[2 * i + 1];
-        if (sixteen)
-            wide[i] = static_cast<unsigned short>(v);
-        else
-            out[i] = narrow(v);
+    auto sample = [bytes](std::size_t i) { return (unsigned(bytes[2 * i]) << 8) | bytes[2 * i + 1]; };
+    if (sixteen) {
+        unsigned short *wide = reinterpret_cast<unsigned short *>(out);
+        for (std::size_t i = 0; i < count; ++i) wide[i] = static_cast<unsigned short>(sample(i));
+    } else {
+        for (std::size_t i = 0; i < count; ++i) out[i] = narrow(sample(i));
     }
 }
 

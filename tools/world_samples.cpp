@@ -48,24 +48,43 @@ Pixel *rowOf(const headless::World &world, int y) {
     return const_cast<Pixel *>(pixelAt<Pixel>(layer.data, layer.rowbytes, 0, y));
 }
 
-template <typename Pixel>
-void fill(headless::World &world, const DecodedImage &image) {
+// One row of samples into host pixels through the channel map.
+template <typename Pixel, typename Sample>
+void fillRow(const Sample *p, int channels, const ChannelMap &m, Pixel *out, int width) {
     using Scale = FileScale<Pixel>;
     using Channel = typename PixelTraits<Pixel>::Channel;
-    const ChannelMap m = channelMap(image.channels, image.alphaChannel);
     const Channel opaque = static_cast<Channel>(PixelTraits<Pixel>::kWhite);
-    const auto *samples = reinterpret_cast<const typename Scale::Sample *>(image.samples.get());
+    for (int x = 0; x < width; ++x, p += channels)
+        out[x] = Pixel{m.alpha < 0 ? opaque : Scale::toHost(p[m.alpha]), Scale::toHost(p[m.red]),
+                       Scale::toHost(p[m.green]), Scale::toHost(p[m.blue])};
+}
+
+// The usual layout, red, green, blue and alpha, with the channels known to the compiler, which then
+// converts whole vectors of samples at a time.
+template <typename Pixel, typename Sample>
+void fillRowRgba(const Sample *__restrict p, Pixel *__restrict out, int width) {
+    using Scale = FileScale<Pixel>;
+    for (int x = 0; x < width; ++x, p += 4)
+        out[x] = Pixel{Scale::toHost(p[3]), Scale::toHost(p[0]), Scale::toHost(p[1]), Scale::toHost(p[2])};
+}
+
+template <typename Pixel>
+void fill(headless::World &world, const DecodedImage &image) {
+    using Sample = typename FileScale<Pixel>::Sample;
+    const ChannelMap m = channelMap(image.channels, image.alphaChannel);
+    const bool rgba = image.channels == 4 && m.alpha == 3;
+    const auto *samples = reinterpret_cast<const Sample *>(image.samples.get());
     const std::size_t rowSamples = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.channels);
     // Rows in bands over the processors, as the host fills its own worlds.
     headless::forRowBands(0, image.height, sizeof(Pixel) * static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height),
                           [&](long first, long end) {
                               for (long y = first; y < end; ++y) {
                                   Pixel *out = rowOf<Pixel>(world, static_cast<int>(y));
-                                  const typename Scale::Sample *p = samples + static_cast<std::size_t>(y) * rowSamples;
-                                  for (int x = 0; x < image.width; ++x, p += image.channels)
-                                      out[x] = Pixel{m.alpha < 0 ? opaque : Scale::toHost(p[m.alpha]),
-                                                     Scale::toHost(p[m.red]), Scale::toHost(p[m.green]),
-                                                     Scale::toHost(p[m.blue])};
+                                  const Sample *p = samples + static_cast<std::size_t>(y) * rowSamples;
+                                  if (rgba)
+                                      fillRowRgba(p, out, image.width);
+                                  else
+                                      fillRow(p, image.channels, m, out, image.width);
                               }
                           });
 }
@@ -73,8 +92,8 @@ void fill(headless::World &world, const DecodedImage &image) {
 template <typename Pixel>
 void row(const headless::World &world, int y, void *to) {
     using Scale = FileScale<Pixel>;
-    auto *out = static_cast<typename Scale::Sample *>(to);
-    const Pixel *in = rowOf<Pixel>(world, y);
+    auto *__restrict out = static_cast<typename Scale::Sample *>(to);
+    const Pixel *__restrict in = rowOf<Pixel>(world, y);
     for (A_long x = 0; x < world.width(); ++x, out += 4) {
         out[0] = Scale::toFile(in[x].red);
         out[1] = Scale::toFile(in[x].green);
