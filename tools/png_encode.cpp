@@ -125,7 +125,7 @@ void filterRows(const EncodeSpec &spec, const RowFill &rows, PngCompression comp
 // Pieces of about this many filtered bytes are compressed on their own, several at once.
 constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
 
-// Small: libdeflate's most thorough level, about 15 % smaller than Fast at about ten times the cost.
+// Small: libdeflate's most thorough level, 10 to 15 % smaller than Fast at about ten times the cost.
 // Fast at 8 bits: libdeflate's fastest level. Fast at 16 bits: no search at all, since the low
 // bytes of the samples are noise in which a search finds little: on a UHD photograph with glass the
 // fastest search makes the file about a tenth smaller, at about five times the cost, where at 8
