@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/deflate_format.h"
+
 namespace vellora_render {
 
 namespace {
@@ -116,10 +118,9 @@ private:
     }
 };
 
-constexpr unsigned char kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr unsigned char kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+using deflate_format::kCodeLengthOrder;
+using deflate_format::kDistanceExtra;
+using deflate_format::kLengthExtra;
 
 struct BlockCodes {
     HuffmanTable literals;
@@ -142,7 +143,6 @@ const BlockCodes &fixedCodes() {
 
 // The code lengths of a dynamic block's header, then its two codes.
 bool readDynamicCodes(BitReader &in, BlockCodes &codes) {
-    static const unsigned char kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
     in.refill();
     const int literalCount = static_cast<int>(in.take(5)) + 257;
     const int distanceCount = static_cast<int>(in.take(5)) + 1;
@@ -151,7 +151,7 @@ bool readDynamicCodes(BitReader &in, BlockCodes &codes) {
     unsigned char lengthLengths[19] = {};
     for (int i = 0; i < lengthCodes; ++i) {
         in.refill();
-        lengthLengths[kOrder[i]] = static_cast<unsigned char>(in.take(3));
+        lengthLengths[kCodeLengthOrder[i]] = static_cast<unsigned char>(in.take(3));
     }
     HuffmanTable lengthCode;
     if (!lengthCode.build(lengthLengths, 19)) return false;

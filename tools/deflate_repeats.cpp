@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tools/bit_packer.h"
+#include "tools/deflate_format.h"
 #include "tools/huffman_code.h"
 
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
@@ -22,14 +23,10 @@ constexpr unsigned kEndOfBlock = 256;
 constexpr unsigned kMaxLiteralLength = 12;  // four codes fit behind a flush (bit_packer.h)
 constexpr unsigned kMaxLengthCodeLength = 7;
 constexpr std::size_t kMinCopy = 3, kMaxCopy = 258, kWindow = 32768;
-// The order in which a block's header gives the lengths of the code-length code.
-constexpr unsigned char kLengthCodeOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-
-// Copy lengths: symbol 257 + k stands for kLengthBase[k] and up, kLengthExtra[k] bits above it.
-constexpr unsigned short kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr unsigned char kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+using deflate_format::kCodeLengthOrder;
+using deflate_format::kDistanceExtra;
+using deflate_format::kLengthBase;
+using deflate_format::kLengthExtra;
 
 constexpr std::array<unsigned char, kMaxCopy + 1> lengthSlots() {
     std::array<unsigned char, kMaxCopy + 1> slots{};
@@ -43,11 +40,9 @@ constexpr std::array<unsigned char, kMaxCopy + 1> kLengthSlot = lengthSlots();
 
 unsigned lengthSlot(std::size_t length) { return kLengthSlot[length]; }
 
-// Distances: symbol k stands for distanceBase(k) and up, k / 2 - 1 bits above it from symbol 4 on.
-unsigned distanceExtra(unsigned k) { return k < 4 ? 0 : k / 2 - 1; }
 std::size_t distanceBase(unsigned k) {
     std::size_t base = 1;
-    for (unsigned j = 0; j < k; ++j) base += std::size_t(1) << distanceExtra(j);
+    for (unsigned j = 0; j < k; ++j) base += std::size_t(1) << kDistanceExtra[j];
     return base;
 }
 unsigned distanceSlot(std::size_t distance) {
@@ -186,7 +181,7 @@ struct Emitter {
                 bits |= std::uint64_t(distanceCode.bits[d]) << count;
                 count += distanceCode.lengths[d];
                 bits |= std::uint64_t(distance - distanceBase(d)) << count;
-                count += distanceExtra(d);
+                count += kDistanceExtra[d];
                 copyEntry[which][length] = bits | std::uint64_t(count) << 56;
             }
         }
@@ -235,7 +230,7 @@ void putDynamicHeader(BitPacker &out, bool last, const LiteralCode &literals, co
     Code<19> lengthCode;
     lengthCode.fit(counts, kMaxLengthCodeLength);
     std::size_t lengthCount = 19;
-    while (lengthCount > 4 && lengthCode.lengths[kLengthCodeOrder[lengthCount - 1]] == 0) --lengthCount;
+    while (lengthCount > 4 && lengthCode.lengths[kCodeLengthOrder[lengthCount - 1]] == 0) --lengthCount;
 
     out.put(last ? 1 : 0, 1);
     out.put(2, 2);  // Huffman codes of the block's own
@@ -244,7 +239,7 @@ void putDynamicHeader(BitPacker &out, bool last, const LiteralCode &literals, co
     out.put(lengthCount - 4, 4);
     out.flush();
     for (std::size_t i = 0; i < lengthCount; ++i) {
-        out.put(lengthCode.lengths[kLengthCodeOrder[i]], 3);
+        out.put(lengthCode.lengths[kCodeLengthOrder[i]], 3);
         out.flush();
     }
     for (std::size_t i = 0; i < total; ++i) {
