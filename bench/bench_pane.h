@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "headless/layer_masks.h"
-#include "headless/mask_outline.h"
+#include "headless/raster/mask_outline.h"
 
 namespace bench_pane {
 

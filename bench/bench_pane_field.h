@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "records/mask_field.h"
-#include "shape/mask_field_build.h"
+#include "effect/records/mask_field.h"
+#include "effect/shape/mask_field_build.h"
 
 namespace bench_pane {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "frost/box_blur.h"
-#include "tests/unit/reference_box_blur.h"
+#include "effect/frost/box_blur.h"
+#include "testkit/reference_box_blur.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "bench/bench_pane_field.h"
-#include "frost/frost_backdrop.h"
+#include "effect/frost/frost_backdrop.h"
 #include "hostapi/host.h"
-#include "memory/scratch_vectors.h"
-#include "records/glass_info.h"
-#include "render/render_driver.h"
-#include "shape/mask_field_build.h"
-#include "tests/unit/render_test_scene.h"
+#include "effect/memory/scratch_vectors.h"
+#include "effect/records/glass_info.h"
+#include "effect/render/render_driver.h"
+#include "effect/shape/mask_field_build.h"
+#include "testkit/render_test_scene.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "bench/bench_pane.h"
 #include "headless/host.h"
 #include "headless/layer_masks.h"
-#include "headless/mask_outline.h"
+#include "headless/raster/mask_outline.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "tools/deflate_pieces.h"
+#include "renderer/imagefiles/png/deflate_pieces.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "bench/bench_pane_field.h"
 #include "hostapi/host.h"
-#include "records/glass_info.h"
-#include "render/render_driver.h"
-#include "shape/mask_field_build.h"
-#include "tests/unit/render_test_scene.h"
+#include "effect/records/glass_info.h"
+#include "effect/render/render_driver.h"
+#include "effect/shape/mask_field_build.h"
+#include "testkit/render_test_scene.h"
 
 namespace {
 

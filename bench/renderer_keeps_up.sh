@@ -16,7 +16,7 @@ set -euo pipefail
 build=${1:-build/release}
 rounds=${2:-3}
 root=$(cd "$(dirname "$0")/.." && pwd)
-tool=$build/tools/vellora-render
+tool=$build/renderer/vellora-render
 bench=$build/bench/bench_host_render
 for exe in "$tool" "$bench"; do
   [ -x "$exe" ] || { echo "no $exe: build the vellora-render and bench_host_render targets first" >&2; exit 1; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Peak memory of vellora-render against the pixels of a frame, for the estimate in
-# tools/frame_memory.h. For 8 and 16 bits and two frame sizes, with a mask over the whole frame and
+# renderer/cli/frame_memory.h. For 8 and 16 bits and two frame sizes, with a mask over the whole frame and
 # the default controls, measures the peak resident memory (GNU time) of:
 #   one     - one frame;
 #   two     - two frames, --jobs 2: two frames rendering at once;
@@ -14,7 +14,7 @@ build=${1:-build/release}
 shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(2048 4096)
-tool=$build/tools/vellora-render
+tool=$build/renderer/vellora-render
 [ -x "$tool" ] || { echo "no $tool: build the vellora-render target first" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "needs GNU time (/usr/bin/time, Debian package time)" >&2; exit 1; }
 command -v oiiotool >/dev/null || { echo "needs oiiotool (openimageio-tools)" >&2; exit 1; }

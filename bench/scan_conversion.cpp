@@ -22,12 +22,12 @@
 #include <cstdio>
 #include <string>
 
-#include "headless/mask_outline.h"
-#include "headless/scan_conversion.h"
+#include "headless/raster/mask_outline.h"
+#include "headless/raster/scan_conversion.h"
 #include "headless/world.h"
 #ifdef VELLORA_BENCH_READERS
-#include "tools/mask_file.h"
-#include "tools/svg_path.h"
+#include "renderer/cli/masks/mask_file.h"
+#include "renderer/cli/masks/svg_path.h"
 #endif
 
 namespace {

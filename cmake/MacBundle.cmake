@@ -10,11 +10,10 @@ set(VELLORA_BUNDLE_EXECUTABLE Vellora)
 set(VELLORA_BUNDLE_PACKAGE_TYPE eFKT)  # an effect plug-in
 set(VELLORA_BUNDLE_SIGNATURE FXTC)     # the host's creator code
 set(VELLORA_BUNDLE_IDENTIFIER "example.vellora.Vellora" CACHE STRING "The macOS bundle's identifier")
-set(VELLORA_MAC_DIR ${PROJECT_BINARY_DIR}/macos)
 
 add_executable(vellora_resource_file
-  ${PROJECT_SOURCE_DIR}/plugin/resource/resource_file.cpp
-  ${PROJECT_SOURCE_DIR}/plugin/resource/write_resource_file.cpp)
+  ${PROJECT_SOURCE_DIR}/effect/plugin/resource/resource_file.cpp
+  ${PROJECT_SOURCE_DIR}/effect/plugin/resource/write_resource_file.cpp)
 target_include_directories(vellora_resource_file PRIVATE ${PROJECT_SOURCE_DIR})
 
 # The property-list writer is the Windows resource's (cmake/VelloraPropertyList.cmake), included
@@ -37,22 +36,22 @@ if(APPLE)
   # modules of both code paths (loaded by the headless host) export the same three entry points.
   foreach(module vellora_winpaths vellora_macpaths)
     set_property(TARGET ${module} PROPERTY LINK_OPTIONS
-      -Wl,-exported_symbols_list,${PROJECT_SOURCE_DIR}/plugin/exports.exp)
+      -Wl,-exported_symbols_list,${PROJECT_SOURCE_DIR}/effect/plugin/exports.exp)
   endforeach()
 
   # Both processors in one binary; the effect's libraries are built for both as well.
   set(universal "x86_64;arm64")
-  add_library(vellora_mac_bundle MODULE ${PROJECT_SOURCE_DIR}/plugin/exports.cpp ${mac_rsrc})
+  add_library(vellora_mac_bundle MODULE ${PROJECT_SOURCE_DIR}/effect/plugin/exports.cpp ${mac_rsrc})
   target_link_libraries(vellora_mac_bundle PRIVATE vellora_effect_macpaths)
   target_compile_options(vellora_mac_bundle PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   target_link_options(vellora_mac_bundle PRIVATE
-    -Wl,-exported_symbols_list,${PROJECT_SOURCE_DIR}/plugin/exports.exp)
+    -Wl,-exported_symbols_list,${PROJECT_SOURCE_DIR}/effect/plugin/exports.exp)
   set_source_files_properties(${mac_rsrc} PROPERTIES MACOSX_PACKAGE_LOCATION Resources)
   set_target_properties(vellora_mac_bundle PROPERTIES
     OUTPUT_NAME ${VELLORA_BUNDLE_EXECUTABLE} BUNDLE TRUE BUNDLE_EXTENSION plugin
     MACOSX_BUNDLE_INFO_PLIST ${VELLORA_MAC_DIR}/Info.plist
     LIBRARY_OUTPUT_DIRECTORY ${VELLORA_MAC_DIR}
-    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/exports.exp
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/effect/plugin/exports.exp
     OSX_ARCHITECTURES "${universal}")
   set_target_properties(vellora_effect_macpaths vellora_hostapi PROPERTIES OSX_ARCHITECTURES "${universal}")
   # CMake writes no PkgInfo for a loadable bundle; the Info.plist is copied over its own as it is.

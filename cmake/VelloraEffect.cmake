@@ -1,6 +1,7 @@
 # vellora_effect(<variant> <windows-paths 0|1> <back-end macro>)
 #
-# Builds the effect sources once for one code-path variant:
+# Builds the effect's folders (effect/<folder>/*.cpp; the declaration resource's build-machine tools
+# in effect/plugin/resource/ aside) once for one code-path variant:
 #   vellora_effect_<variant>  static library of everything (unit tests link it)
 #   vellora_<variant>         the loadable module, exporting only the three entry points
 set(VELLORA_EFFECT_DIRS plugin params shape render optics frost records parallel memory variant)
@@ -8,7 +9,7 @@ set(VELLORA_EFFECT_DIRS plugin params shape render optics frost records parallel
 function(vellora_effect variant windows_paths backend)
   set(sources)
   foreach(dir ${VELLORA_EFFECT_DIRS})
-    file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/effect/${dir}/*.cpp)
     list(APPEND sources ${dir_sources})
   endforeach()
   # The exported C functions go into the module only, so both variants link into one test.
@@ -30,7 +31,7 @@ function(vellora_effect variant windows_paths backend)
     $<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=dynamic -fno-math-errno -fno-trapping-math>)
   target_link_libraries(${lib} PUBLIC vellora_hostapi Threads::Threads)
 
-  vellora_module(vellora_${variant} ${lib} ${PROJECT_SOURCE_DIR}/plugin/exports.map)
+  vellora_module(vellora_${variant} ${lib} ${PROJECT_SOURCE_DIR}/effect/plugin/exports.map)
 endfunction()
 
 # vellora_module(<target> <effect library> <version script> [extra sources...])
@@ -38,13 +39,13 @@ endfunction()
 # A loadable module (modules/<target>.so) around one variant's effect library: the exported entry
 # points, plus any extra sources, exporting exactly what the version script lists.
 function(vellora_module module lib exports_map)
-  add_library(${module} MODULE ${PROJECT_SOURCE_DIR}/plugin/exports.cpp ${ARGN})
+  add_library(${module} MODULE ${PROJECT_SOURCE_DIR}/effect/plugin/exports.cpp ${ARGN})
   target_compile_options(${module} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   target_link_libraries(${module} PRIVATE ${lib})
   if(WIN32)
     # A DLL that loads in a host with nothing beside it: the GCC, C++ and threading runtimes are
     # linked in, and the definition file makes the export table exactly the three entry points.
-    target_sources(${module} PRIVATE ${PROJECT_SOURCE_DIR}/plugin/exports.def)
+    target_sources(${module} PRIVATE ${PROJECT_SOURCE_DIR}/effect/plugin/exports.def)
     target_link_options(${module} PRIVATE -static -Wl,--no-undefined $<$<CONFIG:Release>:-s>)
     set_target_properties(${module} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   else()

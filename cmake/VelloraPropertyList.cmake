@@ -1,11 +1,11 @@
 # The effect's declaration property list is written at build time by vellora_property_list, a
-# program of ours (plugin/resource/) that runs on the build machine and takes its values from the
+# program of ours (effect/plugin/resource/) that runs on the build machine and takes its values from the
 # same constants as the effect's Global Setup and declaration call.
 #
 #   vellora_property_list(<output> little|big <entry key>...)   adds the command that writes <output>
 set(VELLORA_PROPERTY_LIST_SOURCES
-  ${PROJECT_SOURCE_DIR}/plugin/resource/property_list.cpp
-  ${PROJECT_SOURCE_DIR}/plugin/resource/write_property_list.cpp)
+  ${PROJECT_SOURCE_DIR}/effect/plugin/resource/property_list.cpp
+  ${PROJECT_SOURCE_DIR}/effect/plugin/resource/write_property_list.cpp)
 
 if(CMAKE_CROSSCOMPILING)
   # A cross build makes no programs for the build machine, so the writer is compiled here by the
@@ -13,9 +13,9 @@ if(CMAKE_CROSSCOMPILING)
   # would make every build of the module wait for Wine and depend on it.)
   find_program(VELLORA_BUILD_MACHINE_CXX NAMES c++ g++ clang++ REQUIRED)
   set(VELLORA_PROPERTY_LIST_WRITER ${PROJECT_BINARY_DIR}/build-machine/vellora_property_list)
-  file(GLOB writer_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/resource/*.h
-    ${PROJECT_SOURCE_DIR}/plugin/effect_identity.h ${PROJECT_SOURCE_DIR}/hostapi/*.h
-    ${PROJECT_SOURCE_DIR}/variant/*.h)
+  file(GLOB writer_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/effect/plugin/resource/*.h
+    ${PROJECT_SOURCE_DIR}/effect/plugin/effect_identity.h ${PROJECT_SOURCE_DIR}/hostapi/*.h
+    ${PROJECT_SOURCE_DIR}/effect/variant/*.h)
   add_custom_command(OUTPUT ${VELLORA_PROPERTY_LIST_WRITER}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/build-machine
     COMMAND ${VELLORA_BUILD_MACHINE_CXX} -std=c++17 -O1 -Wall -DVELLORA_WINDOWS_PATHS=1

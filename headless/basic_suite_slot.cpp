@@ -5,30 +5,48 @@
 #include <stdexcept>
 #include <utility>
 
-#include "headless/host.h"
 #include "headless/unimplemented_slots.h"
 
 namespace headless {
 
 namespace {
 
-std::array<std::atomic<Host *>, BasicSuiteSlot::kSlots> gSlotHosts{};
+std::array<std::atomic<HostServices *>, BasicSuiteSlot::kSlots> gSlotHosts{};
+
+SPErr acquireFrom(HostServices &host, const char *name, A_long version, const void **suite) {
+    try {
+        if (suite != nullptr) *suite = nullptr;
+        if (PF_Err err = host.faults.enter("AcquireSuite")) return err;
+        return host.suites.acquire(name, version, suite);
+    } catch (...) {
+        return kSPSuiteNotFoundError;
+    }
+}
+
+SPErr releaseFrom(HostServices &host, const char *name, A_long version) {
+    try {
+        if (PF_Err err = host.faults.enter("ReleaseSuite")) return err;
+        return host.suites.release(name, version);
+    } catch (...) {
+        return kSPSuiteNotFoundError;
+    }
+}
 
 template <int Slot>
 SPErr acquireSuite(const char *name, A_long version, const void **suite) {
-    Host *host = gSlotHosts[Slot].load();
+    HostServices *host = gSlotHosts[Slot].load();
     if (host == nullptr || name == nullptr) {
         if (suite != nullptr) *suite = nullptr;
         return kSPSuiteNotFoundError;
     }
-    return host->acquireSuite(name, version, suite);
+    return acquireFrom(*host, name, version, suite);
 }
 
 template <int Slot>
 SPErr releaseSuite(const char *name, A_long version) {
-    Host *host = gSlotHosts[Slot].load();
+    HostServices *host = gSlotHosts[Slot].load();
     if (host == nullptr || name == nullptr) return kSPSuiteNotFoundError;
-    return host->releaseSuite(name, version);
+    return releaseFrom(*host, name, version);
 }
 
 // The five slots after AcquireSuite and ReleaseSuite are the same unserved functions in every
@@ -55,10 +73,10 @@ std::array<SPBasicSuite, BasicSuiteSlot::kSlots> gSuites =
 
 }  // namespace
 
-BasicSuiteSlot::BasicSuiteSlot(Host &host) : slot_(-1) {
+BasicSuiteSlot::BasicSuiteSlot(HostServices &services) : slot_(-1) {
     for (int i = 0; i < kSlots; ++i) {
-        Host *expected = nullptr;
-        if (gSlotHosts[i].compare_exchange_strong(expected, &host)) {
+        HostServices *expected = nullptr;
+        if (gSlotHosts[i].compare_exchange_strong(expected, &services)) {
             slot_ = i;
             return;
         }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "headless/host_call.h"
-#include "headless/row_bands.h"
+#include "headless/raster/row_bands.h"
 #include "headless/world.h"
 #include "hostapi/pixel_traits.h"
 

@@ -18,7 +18,7 @@ constexpr A_long kHostApplicationId = 0x46585443;  // 'FXTC'
 }  // namespace
 
 Host::Host(const std::string &modulePath)
-    : module_(new LoadedModule(modulePath)), basicSuite_(*this), utils_(*utilCallbacks()) {
+    : module_(new LoadedModule(modulePath)), basicSuite_(services_), utils_(*utilCallbacks()) {
     installHostSuites(suites_);
 }
 
@@ -64,7 +64,7 @@ PF_Err Host::callEffect(PF_Cmd cmd, PF_InData &in, PF_OutData &out, PF_ParamDef 
 }
 
 PF_Err Host::send(PF_Cmd cmd, PF_OutData &out, const RenderRequest &request) {
-    HostCall call(*this, &request);
+    HostCall call(services_, &request);
     PF_InData in = makeInData(request, call.ref(), nullptr);
     return callEffect(cmd, in, out, nullptr, nullptr);
 }
@@ -75,7 +75,7 @@ PF_Err Host::globalSetup(PF_OutData &out, const RenderRequest &request) {
 }
 
 PF_Err Host::paramsSetup(PF_OutData &out, const RenderRequest &request) {
-    HostCall call(*this, &request);
+    HostCall call(services_, &request);
     std::vector<PF_ParamDef> added;
     call.addedParams = &added;
     PF_InData in = makeInData(request, call.ref(), nullptr);
@@ -130,53 +130,11 @@ PF_Err Host::render(const RenderRequest &request, World &input, World &output) {
     std::vector<PF_ParamDef> params = renderParams(request, input);
     std::vector<PF_ParamDef *> list;
     for (PF_ParamDef &def : params) list.push_back(&def);
-    HostCall call(*this, &request);
+    HostCall call(services_, &request);
     PF_InData in = makeInData(request, call.ref(), &input.layer());
     in.num_params = static_cast<A_long>(params.size());
     PF_OutData out{};
     return callEffect(PF_Cmd_RENDER, in, out, list.data(), &output.layer());
-}
-
-void Host::setKeepMattes(bool keep) {
-    std::lock_guard<std::mutex> lock(matteMutex_);
-    keepMattes_ = keep;
-}
-
-void Host::keepMatte(const PF_EffectWorld &matte) {
-    {
-        std::lock_guard<std::mutex> lock(matteMutex_);
-        if (!keepMattes_) return;
-    }
-    MatteCopy copy = copyMatteAlpha(matte);
-    std::lock_guard<std::mutex> lock(matteMutex_);
-    lastMatte_ = std::move(copy);
-    hasMatte_ = true;
-}
-
-bool Host::lastMatte(MatteCopy *matte) const {
-    std::lock_guard<std::mutex> lock(matteMutex_);
-    if (!hasMatte_) return false;
-    *matte = lastMatte_;
-    return true;
-}
-
-SPErr Host::acquireSuite(const char *name, A_long version, const void **suite) {
-    try {
-        if (suite != nullptr) *suite = nullptr;
-        if (PF_Err err = faults_.enter("AcquireSuite")) return err;
-        return suites_.acquire(name, version, suite);
-    } catch (...) {
-        return kSPSuiteNotFoundError;
-    }
-}
-
-SPErr Host::releaseSuite(const char *name, A_long version) {
-    try {
-        if (PF_Err err = faults_.enter("ReleaseSuite")) return err;
-        return suites_.release(name, version);
-    } catch (...) {
-        return kSPSuiteNotFoundError;
-    }
 }
 
 }  // namespace headless

@@ -4,6 +4,7 @@
 // Params Setup, and renders with params[] made of those defaults plus the request's overrides. It
 // offers its suites through a basic suite of its own (see SuiteRegistry and host_suites.h), counts
 // and can fail any host call (FaultInjector), and keeps every world the module makes (WorldTracker).
+// Its callbacks and suites reach these through HostServices (host_services.h), never the Host.
 //
 // Several threads may render at once on one Host, each with its own request and worlds. Setup
 // commands are not meant to overlap renders.
@@ -16,7 +17,9 @@
 
 #include "headless/basic_suite_slot.h"
 #include "headless/fault_injector.h"
+#include "headless/host_services.h"
 #include "headless/matte_copy.h"
+#include "headless/matte_keeper.h"
 #include "headless/module_loader.h"
 #include "headless/render_request.h"
 #include "headless/suite_registry.h"
@@ -38,6 +41,8 @@ public:
     SuiteRegistry &suites() { return suites_; }
     FaultInjector &faults() { return faults_; }
     WorldTracker &worlds() { return worlds_; }
+    // The view of these that the host's callbacks and suites receive through their HostCall.
+    HostServices &services() { return services_; }
     // What the module finds in in_data->pica_basicP and in_data->utils.
     SPBasicSuite *basicSuite() const { return basicSuite_.suite(); }
     PF_UtilCallbacks *utils() { return &utils_; }
@@ -69,14 +74,9 @@ public:
 
     // With keeping on, every matte MaskWorldWithPath scan-converts is copied after the conversion, so
     // a tool can show what the module read; off by default, as the copy costs a pass over the world.
-    void setKeepMattes(bool keep);
-    void keepMatte(const PF_EffectWorld &matte);
+    void setKeepMattes(bool keep) { mattes_.setKeeping(keep); }
     // The last matte kept; false when none was.
-    bool lastMatte(MatteCopy *matte) const;
-
-    // The basic suite's two functions for this host (see BasicSuiteSlot).
-    SPErr acquireSuite(const char *name, A_long version, const void **suite);
-    SPErr releaseSuite(const char *name, A_long version);
+    bool lastMatte(MatteCopy *matte) const { return mattes_.last(matte); }
 
 private:
     PF_InData makeInData(const RenderRequest &request, PF_ProgPtr ref, const PF_EffectWorld *input);
@@ -86,6 +86,8 @@ private:
     SuiteRegistry suites_;
     FaultInjector faults_;
     WorldTracker worlds_;
+    MatteKeeper mattes_;
+    HostServices services_{suites_, faults_, worlds_, mattes_};
     BasicSuiteSlot basicSuite_;
     PF_UtilCallbacks utils_;
 
@@ -93,11 +95,6 @@ private:
     std::vector<PF_ParamDef> controls_;
     A_long paramCount_ = 0;
     bool globalSetupSent_ = false;
-
-    mutable std::mutex matteMutex_;
-    bool keepMattes_ = false;
-    bool hasMatte_ = false;
-    MatteCopy lastMatte_;
 };
 
 }  // namespace headless

@@ -1,11 +1,9 @@
 #include "headless/host_call.h"
 
-#include "headless/host.h"
-
 namespace headless {
 
-HostCall::HostCall(Host &host, const RenderRequest *request)
-    : tag_(kLive), host_(host), request_(request) {}
+HostCall::HostCall(HostServices &services, const RenderRequest *request)
+    : tag_(kLive), services_(services), request_(request) {}
 
 // Written through volatile so that the store survives as the object dies: a late call with a stale
 // effect_ref then finds no live call.
@@ -17,6 +15,6 @@ HostCall *hostCallFrom(PF_ProgPtr ref) {
     return call;
 }
 
-PF_Err enterHostCall(HostCall &call, const std::string &name) { return call.host().faults().enter(name); }
+PF_Err enterHostCall(HostCall &call, const std::string &name) { return call.services().faults.enter(name); }
 
 }  // namespace headless

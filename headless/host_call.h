@@ -1,8 +1,8 @@
 // What effect_ref points at: one command in flight on one Host.
 //
 // The host's callbacks and suite functions are plain C functions; the effect_ref they receive leads
-// back to the Host (its suites, fault injector and world records) and to the request of the command
-// being served, so that several renders may run at once on one Host, each with its own request.
+// back to the services of the Host (see host_services.h) and to the request of the command being
+// served, so that several renders may run at once on one Host, each with its own request.
 //
 // Every host function should be written through hostCall(), which looks the call up, counts it,
 // applies an injected fault and keeps exceptions inside the host:
@@ -17,23 +17,23 @@
 #include <string>
 #include <vector>
 
+#include "headless/host_services.h"
 #include "hostapi/effect_api.h"
 
 namespace headless {
 
-class Host;
 struct RenderRequest;
 
 class HostCall {
 public:
     // request may be null for commands that carry none (about, setup).
-    HostCall(Host &host, const RenderRequest *request);
+    HostCall(HostServices &services, const RenderRequest *request);
     ~HostCall();
     HostCall(const HostCall &) = delete;
     HostCall &operator=(const HostCall &) = delete;
 
     PF_ProgPtr ref() { return reinterpret_cast<PF_ProgPtr>(this); }
-    Host &host() const { return host_; }
+    HostServices &services() const { return services_; }
     const RenderRequest *request() const { return request_; }
 
     // Where add_param records the controls during Params Setup; null in any other command.
@@ -42,7 +42,7 @@ public:
 private:
     static constexpr std::uint32_t kLive = 0x48435631;  // 'HCV1'
     std::uint32_t tag_;
-    Host &host_;
+    HostServices &services_;
     const RenderRequest *request_;
 
     friend HostCall *hostCallFrom(PF_ProgPtr ref);

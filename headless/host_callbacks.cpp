@@ -1,6 +1,5 @@
 #include "headless/host_callbacks.h"
 
-#include "headless/host.h"
 #include "headless/host_call.h"
 #include "headless/unimplemented_slots.h"
 #include "headless/world_copy.h"
@@ -26,11 +25,11 @@ PF_Err copy(PF_ProgPtr ref, PF_EffectWorld *src, PF_EffectWorld *dst, PF_Rect *s
 
 PF_Err newWorld(PF_ProgPtr ref, A_long width, A_long height, PF_NewWorldFlags flags, PF_EffectWorld *world) {
     return hostCall(ref, "new_world",
-                    [&](HostCall &call) { return call.host().worlds().make(width, height, flags, world); });
+                    [&](HostCall &call) { return call.services().worlds.make(width, height, flags, world); });
 }
 
 PF_Err disposeWorld(PF_ProgPtr ref, PF_EffectWorld *world) {
-    return hostCall(ref, "dispose_world", [&](HostCall &call) { return call.host().worlds().dispose(world); });
+    return hostCall(ref, "dispose_world", [&](HostCall &call) { return call.services().worlds.dispose(world); });
 }
 
 // The tables are laid out slot by slot as the host lays them out: the served slots hold our

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "headless/mask_outline.h"
+#include "headless/raster/mask_outline.h"
 
 namespace headless {
 

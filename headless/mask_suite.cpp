@@ -1,8 +1,7 @@
 #include "headless/mask_suite.h"
 
-#include "headless/host.h"
 #include "headless/path_suites.h"
-#include "headless/scan_conversion.h"
+#include "headless/raster/scan_conversion.h"
 
 namespace headless {
 
@@ -21,7 +20,7 @@ PF_Err maskWorldWithPath(PF_ProgPtr ref, PF_PathOutlinePtr *mask, PF_FpLong feat
         how.opacity = opacity;
         how.quality = quality;
         const PF_Err err = maskWorldWithOutline(outline->outline, featherX, featherY, how, worldP, box);
-        if (err == PF_Err_NONE) call.host().keepMatte(*worldP);
+        if (err == PF_Err_NONE) call.services().mattes.keep(*worldP);
         return err;
     });
 }

@@ -13,7 +13,7 @@ MatteCopy copyMatteAlpha(const PF_EffectWorld &world) {
     copy.width = world.width;
     copy.height = world.height;
     copy.alpha.reserve(static_cast<std::size_t>(world.width) * static_cast<std::size_t>(world.height));
-    const unsigned char *base = static_cast<const unsigned char *>(world.data);
+    const unsigned char *base = reinterpret_cast<const unsigned char *>(world.data);
     for (A_long y = 0; y < world.height; ++y) {
         const unsigned char *row = base + static_cast<std::size_t>(y) * static_cast<std::size_t>(world.rowbytes);
         for (A_long x = 0; x < world.width; ++x) {

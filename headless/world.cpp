@@ -58,7 +58,7 @@ World::World(A_long width, A_long height, bool deep, A_long rowPadPixels) {
     guarded_ = worldChecks();
     if (!guarded_) memory_ = takeSpareMemory(2 * kGuardBytes + body);
     memory_.assign(2 * kGuardBytes + body, 0);  // the pixels start at 0
-    if (hasPixels) layer_.data = memory_.data() + kGuardBytes;
+    if (hasPixels) layer_.data = reinterpret_cast<PF_PixelPtr>(memory_.data() + kGuardBytes);
     if (!guarded_) return;
     forEachGuardRun([this](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) memory_[i] = guardByte(i);
@@ -86,7 +86,7 @@ unsigned char World::guardByte(std::size_t offset) {
 }
 
 unsigned char *World::pixelBytes(A_long x, A_long y) const {
-    unsigned char *base = static_cast<unsigned char *>(layer_.data);
+    unsigned char *base = reinterpret_cast<unsigned char *>(layer_.data);
     return base + static_cast<std::size_t>(y) * static_cast<std::size_t>(layer_.rowbytes) +
            static_cast<std::size_t>(x) * bytesPerPixel(layer_);
 }

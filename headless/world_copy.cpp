@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "headless/row_bands.h"
+#include "headless/raster/row_bands.h"
 #include "headless/world.h"
 
 namespace headless {
@@ -17,7 +17,7 @@ namespace {
 PF_Rect wholeWorld(const PF_EffectWorld &world) { return PF_Rect{0, 0, world.width, world.height}; }
 
 unsigned char *rowStart(const PF_EffectWorld &world, A_long x, A_long y) {
-    return static_cast<unsigned char *>(world.data) + static_cast<long long>(y) * world.rowbytes +
+    return reinterpret_cast<unsigned char *>(world.data) + static_cast<long long>(y) * world.rowbytes +
            static_cast<long long>(x) * static_cast<long long>(bytesPerPixel(world));
 }
 

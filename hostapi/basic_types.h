@@ -29,6 +29,10 @@ struct PF_Rect {
     A_long left, top, right, bottom;
 };
 
+struct PF_Point {
+    A_long h, v;
+};
+
 struct PF_RationalScale {
     A_long num;
     A_u_long den;

@@ -80,8 +80,7 @@ struct PF_OutData {
     PF_Handle frame_data;
     A_long width;
     A_long height;
-    A_long origin_h;
-    A_long origin_v;
+    PF_Point origin;
     PF_OutFlags out_flags;
     A_char return_msg[PF_MAX_EFFECT_MSG_LEN + 1];
     A_long start_sampL;

@@ -83,7 +83,9 @@ enum {
     PF_NewWorldFlag_DEEP_PIXELS = 1L << 1,
 };
 
-typedef void *PF_PixelPtr;
+// The host declares the pixel memory as 8-bit pixels whatever the depth: a 16-bit world's data is
+// reached with reinterpret_cast<PF_Pixel16 *>, as against the host's own headers.
+typedef PF_Pixel *PF_PixelPtr;
 
 struct PF_LayerDef {
     void *reserved0;

@@ -8,6 +8,7 @@
 #include "AE_EffectCB.h"
 #include "AE_EffectSuites.h"
 #include "AE_Macros.h"
+#include "AE_PluginData.h"  // PF_PluginDataPtr and the declaration callbacks; no other header includes it
 #include "SPBasic.h"
 #else
 #include "hostapi/basic_suite.h"

@@ -2,7 +2,7 @@
 // checked-out outline into the alpha of a world. The outline is passed by the address of the handle
 // PF_CheckoutPath gave out. The host packs this table to 2-byte alignment.
 //
-// The name is spelled out where the suite is acquired (shape/shape_host_resources.h): the host's
+// The name is spelled out where the suite is acquired (effect/shape/shape_host_resources.h): the host's
 // headers have a same-looking name macro that stands for a different suite.
 #pragma once
 

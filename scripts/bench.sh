@@ -8,8 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+bash scripts/install-deps.sh test
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELLORA_BUILD_TESTS=ON -DVELLORA_BUILD_BENCH=ON >/dev/null
 cmake --build build/release -j"$(nproc)" --target bench_frame_ratios bench_host_render vellora-render vellora_winpaths vellora_macpaths
 
 work=build/bench
@@ -26,7 +26,7 @@ bash bench/renderer_keeps_up.sh build/release "${VELLORA_BENCH_ROUNDS:-3}" >"$ke
 # ---- peak memory: the default glass against a copy-only render ----
 picture="$work/uhd.png"
 [ -f "$picture" ] || oiiotool examples/demo.png --resize 3840x2160 -o "$picture"
-render=build/release/tools/vellora-render
+render=build/release/renderer/vellora-render
 pane="rect:432,243,2975,1673,216"  # the benchmarks' pane: 60 % of the frame, corners of 216
 copy_only=(--set "Intensity=0" --set "Refraction=0" --set "Depth=0" --set "Dispersion=0" --set "Frost=0"
            --set "Splay=0" --set "Noise Amount=0" --set "Color Opacity=0")

@@ -3,11 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+bash scripts/install-deps.sh demo
+# Tests and benchmarks are left out: their libraries come with the test command.
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELLORA_BUILD_TESTS=OFF -DVELLORA_BUILD_BENCH=OFF >/dev/null
 cmake --build build/release -j"$(nproc)" --target vellora-render vellora_winpaths vellora_macpaths
 
-render=build/release/tools/vellora-render
+render=build/release/renderer/vellora-render
 "$render" --about
 echo
 "$render" --controls

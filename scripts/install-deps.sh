@@ -1,20 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the demo and the benchmarks need, when any is
-# missing (libvips-dev and time serve the benchmarks only).
+# Installs the Debian packages one purpose needs, when any is missing:
+#
+#   scripts/install-deps.sh demo   building the modules and the renderer (what scripts/demo.sh needs)
+#   scripts/install-deps.sh test   that and everything the tests, the fuzzing, the contact sheet and
+#                                  the benchmarks use (cross compiler, Wine, clang, libvips, ...)
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libopenimageio-dev openimageio-tools fonts-dejavu-core libcairo2-dev nlohmann-json3-dev
-          libstb-dev zlib1g-dev python3
-          # the renderer's PNG files on Linux
-          libpng-dev libdeflate-dev
-          # fuzzing: clang, libFuzzer and clang's sanitizer runtimes
-          clang libfuzzer-14-dev libclang-rt-14-dev
-          # the Windows build: cross compiler, its zlib, GoogleTest's sources, Wine to run the
-          # programs, pefile to read the module's tables
-          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 python3-pefile
-          # the benchmarks only: libvips for the remap they measure the frame against, GNU time
-          libvips-dev time)
+purpose=${1:-test}
+
+# The modules and the renderer: the build tools, the renderer's image libraries (OpenImageIO for
+# every format, libpng and libdeflate for its own PNG files) and its JSON reader.
+demo_packages=(cmake g++ make pkg-config
+               libopenimageio-dev nlohmann-json3-dev zlib1g-dev libpng-dev libdeflate-dev)
+
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
+               # the tests' references and tools: oiiotool, Cairo, the contact sheet's fonts, the
+               # checkers of the declaration resource
+               openimageio-tools libcairo2-dev fonts-dejavu-core python3
+               # fuzzing: clang, libFuzzer and clang's sanitizer runtimes
+               clang libfuzzer-14-dev libclang-rt-14-dev
+               # the Windows build: cross compiler, its zlib, header-only libraries it shares with
+               # Linux, GoogleTest's sources, Wine to run the programs, pefile to read the module's
+               # tables
+               g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev googletest wine64 python3-pefile
+               # the benchmarks: libvips for the remap they measure the frame against, GNU time
+               libvips-dev time)
+
+case "$purpose" in
+  demo) packages=("${demo_packages[@]}") ;;
+  test) packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: scripts/install-deps.sh [demo|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

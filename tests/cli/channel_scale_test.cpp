@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tools/channel_scale.h"
+#include "renderer/imagefiles/channel_scale.h"
 
 namespace {
 

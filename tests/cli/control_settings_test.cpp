@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "headless/host.h"
-#include "tools/cli_options.h"
-#include "tools/control_settings.h"
+#include "renderer/cli/cli_options.h"
+#include "renderer/cli/control_settings.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <zlib.h>
 
-#include "tools/deflate_ends.h"
-#include "tools/deflate_pieces.h"
+#include "renderer/imagefiles/png/deflate_ends.h"
+#include "renderer/imagefiles/png/deflate_pieces.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include <zlib.h>
 
-#include "tools/deflate_repeats.h"
-#include "tools/huffman_code.h"
+#include "renderer/imagefiles/png/deflate_repeats.h"
+#include "renderer/imagefiles/png/huffman_code.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "test_images.h"
 #include "tool_process.h"
-#include "tools/available_memory.h"
-#include "tools/frame_memory.h"
+#include "renderer/cli/available_memory.h"
+#include "renderer/cli/frame_memory.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tools/cli_options.h"
-#include "tools/frame_pattern.h"
+#include "renderer/cli/cli_options.h"
+#include "renderer/cli/frame_pattern.h"
 
 namespace {
 

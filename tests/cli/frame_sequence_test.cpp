@@ -13,10 +13,10 @@
 
 #include "headless/host.h"
 #include "headless/layer_masks.h"
-#include "headless/mask_outline.h"
+#include "headless/raster/mask_outline.h"
 #include "test_images.h"
 #include "tool_process.h"
-#include "tools/frame_sequence.h"
+#include "renderer/cli/frame_sequence.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "tool_process.h"
-#include "tools/input_error.h"
-#include "tools/mask_file.h"
+#include "renderer/imagefiles/input_error.h"
+#include "renderer/cli/masks/mask_file.h"
 
 namespace {
 

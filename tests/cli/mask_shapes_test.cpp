@@ -4,10 +4,10 @@
 #include <numeric>
 #include <vector>
 
-#include "headless/scan_conversion.h"
-#include "tools/cli_options.h"
-#include "tools/mask_shapes.h"
-#include "tools/mask_argument.h"
+#include "headless/raster/scan_conversion.h"
+#include "renderer/cli/cli_options.h"
+#include "renderer/cli/masks/mask_shapes.h"
+#include "renderer/cli/masks/mask_argument.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "test_images.h"
 #include "tool_process.h"
-#include "tools/input_error.h"
-#include "tools/png_codec.h"
+#include "renderer/imagefiles/input_error.h"
+#include "renderer/imagefiles/portable_png/png_codec.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <zlib.h>
 
 #include "tool_process.h"
-#include "tools/png_plain_decode.h"
-#include "tools/png_decode.h"
-#include "tools/png_encode.h"
-#include "tools/png_paeth.h"
+#include "renderer/imagefiles/png/png_plain_decode.h"
+#include "renderer/imagefiles/png/png_decode.h"
+#include "renderer/imagefiles/png/png_encode.h"
+#include "renderer/imagefiles/png/png_paeth.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "tool_process.h"
-#include "tools/input_error.h"
-#include "tools/staged_file.h"
+#include "renderer/imagefiles/input_error.h"
+#include "renderer/imagefiles/linux/staged_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/strict_number.h"
+#include "renderer/cli/strict_number.h"
 
 namespace {
 

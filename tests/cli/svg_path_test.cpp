@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/cli_options.h"
-#include "tools/svg_path.h"
+#include "renderer/cli/cli_options.h"
+#include "renderer/cli/masks/svg_path.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "headless/mask_outline.h"
+#include "headless/raster/mask_outline.h"
 
 namespace vellora_fuzz {
 

@@ -10,8 +10,8 @@
 
 #include "fuzz_fault.h"
 #include "headless/host.h"
-#include "tools/cli_options.h"
-#include "tools/control_settings.h"
+#include "renderer/cli/cli_options.h"
+#include "renderer/cli/control_settings.h"
 
 using vellora_fuzz::require;
 

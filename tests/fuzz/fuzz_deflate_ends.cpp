@@ -1,4 +1,4 @@
-// The PNG writer's walk over deflate blocks (tools/deflate_ends.h), given any bytes. It never reads
+// The PNG writer's walk over deflate blocks (renderer/imagefiles/png/deflate_ends.h), given any bytes. It never reads
 // outside them; what it accepts ends within the last byte; and any stream zlib's own inflate takes
 // whole, to its last byte, the walk takes too and ends at the same bit.
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <zlib.h>
 
 #include "fuzz_fault.h"
-#include "tools/deflate_ends.h"
+#include "renderer/imagefiles/png/deflate_ends.h"
 
 using vellora_fuzz::require;
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz_fault.h"
-#include "tools/cli_options.h"
-#include "tools/frame_pattern.h"
+#include "renderer/cli/cli_options.h"
+#include "renderer/cli/frame_pattern.h"
 
 using vellora_fuzz::require;
 

@@ -8,8 +8,8 @@
 
 #include "finite_outline.h"
 #include "fuzz_fault.h"
-#include "tools/cli_options.h"
-#include "tools/mask_argument.h"
+#include "renderer/cli/cli_options.h"
+#include "renderer/cli/masks/mask_argument.h"
 
 using vellora_fuzz::require;
 

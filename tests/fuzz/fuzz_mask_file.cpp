@@ -6,8 +6,8 @@
 
 #include "finite_outline.h"
 #include "fuzz_fault.h"
-#include "tools/input_error.h"
-#include "tools/mask_file.h"
+#include "renderer/imagefiles/input_error.h"
+#include "renderer/cli/masks/mask_file.h"
 
 using vellora_fuzz::require;
 

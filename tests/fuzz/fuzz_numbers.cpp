@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz_fault.h"
-#include "tools/strict_number.h"
+#include "renderer/cli/strict_number.h"
 
 using vellora_fuzz::require;
 

@@ -17,7 +17,7 @@
 
 #include "fuzz_fault.h"
 #include "fuzzed_values.h"
-#include "headless/scan_conversion.h"
+#include "headless/raster/scan_conversion.h"
 #include "headless/world.h"
 
 using vellora_fuzz::require;

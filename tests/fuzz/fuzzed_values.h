@@ -11,7 +11,7 @@
 #include <cstring>
 #include <limits>
 
-#include "headless/mask_outline.h"
+#include "headless/raster/mask_outline.h"
 
 namespace vellora_fuzz {
 

@@ -11,7 +11,7 @@
 
 #include "headless/host.h"
 #include "headless/layer_masks.h"
-#include "headless/mask_outline.h"
+#include "headless/raster/mask_outline.h"
 
 namespace vellora_host_tests {
 

@@ -19,7 +19,7 @@ using headless::World;
 
 class HostCallbacks : public ::testing::Test {
 protected:
-    HostCallbacks() : host(VELLORA_MODULE_WINPATHS), call(host, &request) {}
+    HostCallbacks() : host(VELLORA_MODULE_WINPATHS), call(host.services(), &request) {}
 
     PF_Err copy(World &src, World &dst, PF_Rect *srcRect, PF_Rect *dstRect) {
         return host.utils()->copy(call.ref(), &src.layer(), &dst.layer(), srcRect, dstRect);
@@ -141,7 +141,7 @@ TEST_F(HostCallbacks, NewWorldHonoursItsFlagsAndIsTrackedUntilDisposed) {
         EXPECT_EQ((world.world_flags & PF_WorldFlag_DEEP) != 0, c.deep);
         EXPECT_GE(world.rowbytes, 12 * (c.deep ? 8 : 4));
         bool allZero = true;
-        const unsigned char *data = static_cast<const unsigned char *>(world.data);
+        const unsigned char *data = reinterpret_cast<const unsigned char *>(world.data);
         for (A_long y = 0; y < 5; ++y)
             for (A_long i = 0; i < 12 * (c.deep ? 8 : 4); ++i) allZero = allZero && data[y * world.rowbytes + i] == 0;
         EXPECT_EQ(allZero, c.cleared);
@@ -161,7 +161,7 @@ TEST_F(HostCallbacks, NewWorldHonoursItsFlagsAndIsTrackedUntilDisposed) {
 TEST_F(HostCallbacks, DisposeFindsWorldsWrittenOutOfBoundsOrNotItsOwn) {
     PF_EffectWorld world{};
     ASSERT_EQ(host.utils()->new_world(call.ref(), 4, 2, PF_NewWorldFlag_CLEAR_PIXELS, &world), PF_Err_NONE);
-    static_cast<unsigned char *>(world.data)[2 * world.rowbytes] = 1;  // one byte past the last row
+    reinterpret_cast<unsigned char *>(world.data)[2 * world.rowbytes] = 1;  // one byte past the last row
     EXPECT_EQ(host.utils()->dispose_world(call.ref(), &world), PF_Err_NONE);
     EXPECT_EQ(host.worlds().damaged(), 1);
 

@@ -187,7 +187,7 @@ protected:
         list.push_back({headless::AnimatedMask(headless::circleOutline(8, 8, 5)), {}});
         list.push_back({headless::AnimatedMask(headless::circleOutline(5, 5, 3)), {}});
         request.masks = std::make_shared<headless::LayerMasks>(std::move(list));
-        call.reset(new HostCall(host, &request));
+        call.reset(new HostCall(host.services(), &request));
         headless::clearUnimplementedCalls();
     }
     ~HeadlessTables() override { headless::clearUnimplementedCalls(); }

@@ -10,7 +10,7 @@ namespace {
 
 using headless::World;
 
-unsigned char *bytes(World &world) { return static_cast<unsigned char *>(world.layer().data); }
+unsigned char *bytes(World &world) { return reinterpret_cast<unsigned char *>(world.layer().data); }
 
 TEST(HostWorlds, LayoutHasPaddedRowsAndTheDepthFlag) {
     for (bool deep : {false, true}) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "headless/mask_keyframes.h"
-#include "headless/mask_outline.h"
+#include "headless/raster/mask_outline.h"
 
 namespace {
 

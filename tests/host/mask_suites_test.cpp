@@ -11,7 +11,7 @@
 #include "headless/host.h"
 #include "headless/host_call.h"
 #include "headless/layer_masks.h"
-#include "headless/scan_conversion.h"
+#include "headless/raster/scan_conversion.h"
 #include "headless/world.h"
 #include "hostapi/mask_suite.h"
 #include "hostapi/path_suites.h"
@@ -43,7 +43,7 @@ protected:
         list.push_back(LayerMask{AnimatedMask(headless::circleOutline(8, 8, 5)), {}});
         masks = std::make_shared<LayerMasks>(std::move(list));
         request.masks = masks;
-        call.reset(new HostCall(host, &request));
+        call.reset(new HostCall(host.services(), &request));
         query = static_cast<const PF_PathQuerySuite1 *>(acquire(kPFPathQuerySuite, kPFPathQuerySuiteVersion1));
         data = static_cast<const PF_PathDataSuite1 *>(acquire(kPFPathDataSuite, kPFPathDataSuiteVersion1));
         maskSuite = static_cast<const PF_MaskSuite1 *>(acquire(headless::kMaskSuiteName, headless::kMaskSuiteVersion));
@@ -51,7 +51,7 @@ protected:
 
     const void *acquire(const char *name, A_long version) {
         const void *suite = nullptr;
-        EXPECT_EQ(host.acquireSuite(name, version, &suite), kSPNoError) << name;
+        EXPECT_EQ(host.basicSuite()->AcquireSuite(name, version, &suite), kSPNoError) << name;
         return suite;
     }
 
@@ -124,7 +124,7 @@ TEST_F(MaskSuites, EveryCheckoutAndCheckinIsCountedAndStrayCheckinsRefused) {
     EXPECT_EQ(query->PF_CheckinPath(ref(), 1, false, nullptr), PF_Err_BAD_CALLBACK_PARAM);
     RenderRequest other;
     other.masks = std::make_shared<LayerMasks>(std::vector<LayerMask>{LayerMask{AnimatedMask(headless::circleOutline(1, 1, 1)), {}}});
-    HostCall otherCall(host, &other);
+    HostCall otherCall(host.services(), &other);
     EXPECT_EQ(query->PF_CheckinPath(otherCall.ref(), 1, false, b), PF_Err_BAD_CALLBACK_PARAM);
     // An outline that went back is no longer readable.
     A_long segments = 0;
@@ -146,7 +146,7 @@ TEST_F(MaskSuites, PathIdsThatNameNoMaskGiveNoOutline) {
     const Case cases[] = {{0, true, PF_Err_NONE}, {4, true, PF_Err_BAD_CALLBACK_PARAM}, {1, false, PF_Err_BAD_CALLBACK_PARAM}};
     for (const Case &c : cases) {
         RenderRequest bare;
-        HostCall bareCall(host, &bare);
+        HostCall bareCall(host.services(), &bare);
         PF_PathOutlinePtr outline = reinterpret_cast<PF_PathOutlinePtr>(&bare);
         EXPECT_EQ(query->PF_CheckoutPath(c.withMasks ? ref() : bareCall.ref(), c.id, 0, 1, 24, &outline), c.want) << c.id;
         EXPECT_EQ(outline, nullptr);
@@ -241,7 +241,7 @@ TEST_F(MaskSuites, ConcurrentCheckoutsAndCheckinsKeepTheAccount) {
     std::vector<int> failures(kThreads, 0);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([this, t, &failures] {
-            HostCall own(host, &request);
+            HostCall own(host.services(), &request);
             for (int i = 0; i < kRounds; ++i) {
                 PF_PathOutlinePtr outline = nullptr;
                 A_long segments = 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/scan_conversion.h"
+#include "headless/raster/scan_conversion.h"
 #include "scan_reference.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "headless/crossing_sweep.h"
-#include "headless/order_changes.h"
-#include "headless/polygon_edges.h"
-#include "headless/row_accumulator.h"
-#include "headless/scan_conversion.h"
+#include "headless/raster/crossing_sweep.h"
+#include "headless/raster/order_changes.h"
+#include "headless/raster/polygon_edges.h"
+#include "headless/raster/row_accumulator.h"
+#include "headless/raster/scan_conversion.h"
 #include "scan_reference.h"
 #include "scan_winding_reference.h"
 

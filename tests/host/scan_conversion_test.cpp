@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "headless/outline_flattening.h"
-#include "headless/scan_conversion.h"
+#include "headless/raster/outline_flattening.h"
+#include "headless/raster/scan_conversion.h"
 #include "headless/world.h"
 #include "scan_reference.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/scan_conversion.h"
+#include "headless/raster/scan_conversion.h"
 #include "headless/world.h"
 #include "scan_reference.h"
 

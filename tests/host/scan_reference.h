@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "headless/mask_outline.h"
+#include "headless/raster/mask_outline.h"
 #include "hostapi/effect_api.h"
 
 namespace scan_reference {

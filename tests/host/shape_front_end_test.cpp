@@ -295,13 +295,13 @@ CheckinWitness gWitness;
 
 PF_Err witnessedCheckin(PF_ProgPtr ref, PF_PathID id, PF_Boolean changed, PF_PathOutlinePtr path) {
     if (headless::HostCall *call = headless::hostCallFrom(ref)) {
-        Host &host = call->host();
+        headless::HostServices &host = call->services();
         ++gWitness.calls;
-        gWitness.liveWorlds = host.worlds().live();
-        gWitness.maskSuiteHeld = host.suites().acquired(headless::kMaskSuiteName, headless::kMaskSuiteVersion) -
-                                 host.suites().released(headless::kMaskSuiteName, headless::kMaskSuiteVersion);
-        gWitness.pathQueryHeld = host.suites().acquired(kPFPathQuerySuite, kPFPathQuerySuiteVersion1) -
-                                 host.suites().released(kPFPathQuerySuite, kPFPathQuerySuiteVersion1);
+        gWitness.liveWorlds = host.worlds.live();
+        gWitness.maskSuiteHeld = host.suites.acquired(headless::kMaskSuiteName, headless::kMaskSuiteVersion) -
+                                 host.suites.released(headless::kMaskSuiteName, headless::kMaskSuiteVersion);
+        gWitness.pathQueryHeld = host.suites.acquired(kPFPathQuerySuite, kPFPathQuerySuiteVersion1) -
+                                 host.suites.released(kPFPathQuerySuite, kPFPathQuerySuiteVersion1);
     }
     return headless::pathQuerySuite().PF_CheckinPath(ref, id, changed, path);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frost/box_blur.h"
+#include "effect/frost/box_blur.h"
 
 namespace vellora::VELLORA_PATHS_NS {
 

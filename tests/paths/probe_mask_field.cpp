@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "hostapi/pixel_traits.h"
-#include "records/field_lookup.h"
-#include "shape/mask_field_build.h"
+#include "effect/records/field_lookup.h"
+#include "effect/shape/mask_field_build.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -50,7 +50,7 @@ std::vector<double> probeMatte(const std::vector<unsigned> &alpha, long width, l
             pixels[static_cast<size_t>(y * stride + x)].alpha =
                 static_cast<typename PixelTraits<Pixel>::Channel>(alpha[static_cast<size_t>(y * width + x)]);
     PF_LayerDef matte{};
-    matte.data = pixels.data();
+    matte.data = reinterpret_cast<PF_PixelPtr>(pixels.data());
     matte.width = static_cast<A_long>(width);
     matte.height = static_cast<A_long>(height);
     matte.rowbytes = static_cast<A_long>(stride * static_cast<long>(sizeof(Pixel)));

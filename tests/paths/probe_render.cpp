@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "hostapi/pixel_traits.h"
-#include "parallel/loop_state.h"
-#include "records/glass_info.h"
-#include "render/render_driver.h"
-#include "shape/mask_field_build.h"
+#include "effect/parallel/loop_state.h"
+#include "effect/records/glass_info.h"
+#include "effect/render/render_driver.h"
+#include "effect/shape/mask_field_build.h"
 #include "tests/paths/render_probe_settings.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -101,8 +101,8 @@ std::vector<uint16_t> renderChannels(const std::vector<uint16_t> &channels, long
         }
     std::vector<Pixel> output = input;
     PF_LayerDef in{}, out{};
-    in.data = input.data();
-    out.data = output.data();
+    in.data = reinterpret_cast<PF_PixelPtr>(input.data());
+    out.data = reinterpret_cast<PF_PixelPtr>(output.data());
     in.width = out.width = static_cast<A_long>(w);
     in.height = out.height = static_cast<A_long>(h);
     in.rowbytes = out.rowbytes = static_cast<A_long>(stride * static_cast<long>(sizeof(Pixel)));

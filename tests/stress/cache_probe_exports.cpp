@@ -3,7 +3,7 @@
 // thing.
 #include <cstdint>
 
-#include "shape/mask_field_cache.h"
+#include "effect/shape/mask_field_cache.h"
 
 extern "C" __attribute__((visibility("default"))) void VelloraProbeMaskFieldCache(uint64_t *entries, uint64_t *bytes) {
     *entries = vellora::maskFieldCacheEntries();

@@ -18,7 +18,7 @@
 
 #include "headless/host.h"
 #include "headless/layer_masks.h"
-#include "headless/mask_outline.h"
+#include "headless/raster/mask_outline.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "frost/box_blur.h"
+#include "effect/frost/box_blur.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tests/unit/reference_box_blur.h"
-#include "variant/wide_vectors.h"
+#include "testkit/reference_box_blur.h"
+#include "effect/variant/wide_vectors.h"
 
 namespace {
 

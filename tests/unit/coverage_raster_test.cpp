@@ -1,5 +1,5 @@
 // The macOS code paths' coverage raster: a scan-converted matte's alpha, per layer pixel, in [0, 1].
-#include "variant/code_paths.h"
+#include "effect/variant/code_paths.h"
 
 #if !VELLORA_WINDOWS_PATHS
 
@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "shape/coverage_raster.h"
+#include "effect/shape/coverage_raster.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct Matte {
         layer.width = width;
         layer.height = height;
         layer.rowbytes = static_cast<A_long>((width + pad) * sizeof(Pixel));
-        layer.data = pixels.empty() ? nullptr : pixels.data();
+        layer.data = pixels.empty() ? nullptr : reinterpret_cast<PF_PixelPtr>(pixels.data());
         // Padding holds full alpha: reading it would show as coverage where there is none.
         for (Pixel &p : pixels) p.alpha = static_cast<decltype(p.alpha)>(PixelTraits<Pixel>::kWhite);
         for (A_long y = 0; y < height; ++y) {

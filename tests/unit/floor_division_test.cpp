@@ -1,7 +1,7 @@
 // The reciprocal divisions of the narrow-sum blur must equal floor division for every sum a window
 // can hold. Each case below is proved by trying every such sum (about 1.3e9 of them for the 32-bit
 // form, a few seconds, also under the sanitizers).
-#include "frost/floor_division.h"
+#include "effect/frost/floor_division.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frost/frost_backdrop.h"
+#include "effect/frost/frost_backdrop.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "frost/frost_margin.h"
-#include "tests/unit/reference_box_blur.h"
+#include "effect/frost/frost_margin.h"
+#include "testkit/reference_box_blur.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Layer {
     }
 
     void describe(long width, long height) {
-        def.data = pixels.data();
+        def.data = reinterpret_cast<PF_PixelPtr>(pixels.data());
         def.rowbytes = static_cast<A_long>(stride * sizeof(T));
         def.width = static_cast<A_long>(width);
         def.height = static_cast<A_long>(height);

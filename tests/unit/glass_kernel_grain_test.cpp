@@ -2,7 +2,7 @@
 // the formula gives at every column, also where the column product wraps around 2^32.
 #include <gtest/gtest.h>
 
-#include "render/grain_hash.h"
+#include "effect/render/grain_hash.h"
 #include "tests/unit/glass_kernel_reference.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <limits>
 #include <utility>
 
-#include "render/glass_frame_terms.h"
-#include "render/glass_lanes.h"
-#include "render/glass_row_context.h"
-#include "render/refraction_terms.h"
-#include "records/field_lookup.h"
-#include "tests/unit/render_test_scene.h"
+#include "effect/render/glass_frame_terms.h"
+#include "effect/render/glass_lanes.h"
+#include "effect/render/glass_row_context.h"
+#include "effect/render/refraction_terms.h"
+#include "effect/records/field_lookup.h"
+#include "testkit/render_test_scene.h"
 
 namespace {
 

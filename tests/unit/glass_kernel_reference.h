@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "frost/frost_backdrop.h"
+#include "effect/frost/frost_backdrop.h"
 #include "hostapi/pixel_traits.h"
-#include "optics/depth_falloff.h"
-#include "optics/lens_normal.h"
-#include "optics/precise_bilinear.h"
-#include "records/field_lookup.h"
-#include "tests/unit/render_test_scene.h"
+#include "effect/optics/depth_falloff.h"
+#include "effect/optics/lens_normal.h"
+#include "effect/optics/precise_bilinear.h"
+#include "effect/records/field_lookup.h"
+#include "testkit/render_test_scene.h"
 
 namespace render_test {
 
@@ -69,7 +69,7 @@ struct ReferenceFrame {
             return vellora::velloraPreciseBilinear<Pixel>(frost.pixels.data(), frost.width, frost.height,
                                                           frost.width * static_cast<long>(sizeof(Pixel)),
                                                           px - frost.left, py - frost.top);
-        return vellora::velloraPreciseBilinear<Pixel>(static_cast<const Pixel *>(input.data), input.width,
+        return vellora::velloraPreciseBilinear<Pixel>(reinterpret_cast<const Pixel *>(input.data), input.width,
                                                       input.height, input.rowbytes, px, py);
     }
 
@@ -77,7 +77,7 @@ struct ReferenceFrame {
         if (input.data == nullptr || input.width < 1 || input.height < 1) return Pixel{0, 0, 0, 0};
         const int cx = x < 0 ? 0 : (x >= input.width ? input.width - 1 : x);
         const int cy = y < 0 ? 0 : (y >= input.height ? input.height - 1 : y);
-        return *reinterpret_cast<const Pixel *>(static_cast<const char *>(input.data) +
+        return *reinterpret_cast<const Pixel *>(reinterpret_cast<const char *>(input.data) +
                                                 static_cast<long>(cy) * input.rowbytes +
                                                 static_cast<long>(cx) * static_cast<long>(sizeof(Pixel)));
     }

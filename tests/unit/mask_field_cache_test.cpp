@@ -1,7 +1,7 @@
 // The mask-field cache of the Windows code paths: how a key describes an outline and its frame, and
 // the filing policy (first in, first out, 16 entries, 64 MiB by estimate, the first filing of a key
 // stays). Policy tests use caches of their own, not the module-wide one.
-#include "variant/code_paths.h"
+#include "effect/variant/code_paths.h"
 
 #if VELLORA_WINDOWS_PATHS
 
@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "shape/mask_field_cache.h"
-#include "shape/path_pixel_bounds.h"
+#include "effect/shape/mask_field_cache.h"
+#include "effect/shape/path_pixel_bounds.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "shape/chamfer_distance.h"
-#include "shape/mask_field_build.h"
-#include "shape/rectangle_distance.h"
+#include "effect/shape/chamfer_distance.h"
+#include "effect/shape/mask_field_build.h"
+#include "effect/shape/rectangle_distance.h"
 
 using namespace vellora;
 

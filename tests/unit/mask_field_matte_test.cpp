@@ -1,15 +1,15 @@
 // Windows code paths: building the field from the matte world reads only the mask's neighbourhood.
 #include <gtest/gtest.h>
 
-#include "variant/code_paths.h"
+#include "effect/variant/code_paths.h"
 
 #if VELLORA_WINDOWS_PATHS
 
 #include <vector>
 
 #include "hostapi/pixel_traits.h"
-#include "records/field_lookup.h"
-#include "shape/mask_field_build.h"
+#include "effect/records/field_lookup.h"
+#include "effect/shape/mask_field_build.h"
 
 using namespace vellora;
 
@@ -26,7 +26,7 @@ struct Matte {
     PF_LayerDef world{};
 
     Matte(long w, long h) : width(w), height(h), pixels(static_cast<size_t>((w + kPad) * h), Pixel{}) {
-        world.data = pixels.data();
+        world.data = reinterpret_cast<PF_PixelPtr>(pixels.data());
         world.width = static_cast<A_long>(w);
         world.height = static_cast<A_long>(h);
         world.rowbytes = static_cast<A_long>((w + kPad) * static_cast<long>(sizeof(Pixel)));

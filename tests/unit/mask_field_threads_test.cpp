@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "parallel/parallel_for.h"
-#include "shape/mask_field_build.h"
+#include "effect/parallel/parallel_for.h"
+#include "effect/shape/mask_field_build.h"
 
 using namespace vellora;
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "shape/mask_field_build.h"
+#include "effect/shape/mask_field_build.h"
 
 using namespace vellora;
 

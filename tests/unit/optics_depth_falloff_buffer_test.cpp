@@ -1,6 +1,6 @@
 // The Windows code paths evaluate the falloff curve once per pixel into a buffer and filter it;
 // wherever the kernel shades, that must give exactly the direct form's bits.
-#include "variant/code_paths.h"
+#include "effect/variant/code_paths.h"
 
 #if VELLORA_WINDOWS_PATHS
 
@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "optics/depth_falloff.h"
+#include "effect/optics/depth_falloff.h"
 #include "optics_test_fields.h"
-#include "parallel/parallel_for.h"
-#include "shape/mask_field_build.h"
+#include "effect/parallel/parallel_for.h"
+#include "effect/shape/mask_field_build.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "optics/depth_falloff.h"
+#include "effect/optics/depth_falloff.h"
 #include "optics_test_fields.h"
 
 namespace {

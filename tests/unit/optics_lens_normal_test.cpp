@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "optics/lens_normal.h"
+#include "effect/optics/lens_normal.h"
 #include "optics_test_fields.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "optics/lens_normal.h"
+#include "effect/optics/lens_normal.h"
 #include "optics_test_fields.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "records/mask_field.h"
+#include "effect/records/mask_field.h"
 
 namespace optics_test {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "parallel/parallel_for.h"
+#include "effect/parallel/parallel_for.h"
 
 namespace {
 

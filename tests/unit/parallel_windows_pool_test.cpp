@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "parallel/loop_job.h"
-#include "parallel/parallel_for.h"
-#include "parallel/windows_pool.h"
+#include "effect/parallel/loop_job.h"
+#include "effect/parallel/parallel_for.h"
+#include "effect/parallel/windows_pool.h"
 
 namespace {
 

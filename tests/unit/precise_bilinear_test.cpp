@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "optics/precise_bilinear.h"
+#include "effect/optics/precise_bilinear.h"
 
 namespace {
 

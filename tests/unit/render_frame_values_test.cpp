@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "render/frame_values.h"
-#include "render/glass_region.h"
+#include "effect/render/frame_values.h"
+#include "effect/render/glass_region.h"
 
 namespace {
 

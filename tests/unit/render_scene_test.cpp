@@ -8,8 +8,8 @@
 #include <string>
 
 #include "tests/unit/glass_kernel_reference.h"
-#include "tests/unit/render_test_scene.h"
-#include "variant/wide_vectors.h"
+#include "testkit/render_test_scene.h"
+#include "effect/variant/wide_vectors.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <limits>
 
-#include "params/control_table.h"
-#include "params/render_settings.h"
+#include "effect/params/control_table.h"
+#include "effect/params/render_settings.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "frost/frost_backdrop.h"
-#include "memory/scratch_vectors.h"
-#include "optics/depth_falloff.h"
-#include "tests/unit/render_test_scene.h"
+#include "effect/frost/frost_backdrop.h"
+#include "effect/memory/scratch_vectors.h"
+#include "effect/optics/depth_falloff.h"
+#include "testkit/render_test_scene.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "render/shape_sine_memo.h"
+#include "effect/render/shape_sine_memo.h"
 #include "tests/unit/glass_kernel_reference.h"
-#include "tests/unit/render_test_scene.h"
+#include "testkit/render_test_scene.h"
 
 #if VELLORA_WINDOWS_PATHS
 

@@ -1,0 +1,123 @@
+#include "effect/render/render_driver.h"
+
+#include <algorithm>
+
+#include "effect/frost/frost_backdrop.h"
+#include "hostapi/pixel_traits.h"
+#include "effect/memory/scratch_vectors.h"
+#include "effect/optics/depth_falloff.h"
+#include "effect/parallel/parallel_for.h"
+#include "effect/render/frame_values.h"
+#include "effect/render/glass_region.h"
+#include "effect/render/glass_row_context.h"
+#include "effect/render/glass_row_kernel.h"
+#if VELLORA_WINDOWS_PATHS
+#include "effect/render/axis_coordinate_tables.h"
+#include "effect/render/shape_sine_memo.h"
+#endif
+
+VELLORA_NAMESPACE_BEGIN
+
+namespace {
+
+constexpr long kRowGrain = 32768;
+
+template <typename Pixel>
+struct RowKernels;
+
+template <>
+struct RowKernels<PF_Pixel> {
+    static void plain(const GlassRowContext<PF_Pixel> &ctx, int y) { render8Impl<false>(ctx, y); }
+    static void focused(const GlassRowContext<PF_Pixel> &ctx, int y) { render8Impl<true>(ctx, y); }
+};
+
+template <>
+struct RowKernels<PF_Pixel16> {
+    static void plain(const GlassRowContext<PF_Pixel16> &ctx, int y) { render16Impl<false>(ctx, y); }
+    static void focused(const GlassRowContext<PF_Pixel16> &ctx, int y) { render16Impl<true>(ctx, y); }
+};
+
+template <typename Pixel>
+void fillFrameValues(GlassRowContext<Pixel> &ctx) {
+    const GlassInfo &info = ctx.info;
+    ctx.minExtent = ctx.field.minExtent;
+    ctx.glassScale = computeGlassScale(ctx.field.minExtent);
+    ctx.depthRamp = computeDepthRamp(info.depth);
+    ctx.splayAmount = computeFraction(info.splay);
+    ctx.colorAmount = computeFraction(info.colorOpacity);
+    const LightDirection light = computeLightDirection(info.angle);
+    ctx.lightCos = light.cosine;
+    ctx.lightSin = light.sine;
+    ctx.colorScale = PixelTraits<Pixel>::kDeep ? 32768.0 / 255.0 : 1.0;
+}
+
+template <typename Pixel>
+void buildFrostBackdrop(const PF_LayerDef &input, GlassRowContext<Pixel> &ctx) {
+    if (!(ctx.info.frost > 0)) return;
+    const int radius = computeFrostRadius(ctx.info.frost);
+    // The backdrop only reads the input world; its signature is the host-facing one.
+    buildBoxBlurROI<Pixel, typename PixelTraits<Pixel>::Channel>(const_cast<PF_LayerDef *>(&input), ctx.field,
+                                                                 ctx.info, radius, &ctx.frost);
+}
+
+template <typename Pixel>
+void renderRows(PF_LayerDef &output, GlassRowContext<Pixel> &ctx) {
+    const GlassRegion region = computeGlassRegion(ctx.field, output.width, output.height);
+    ctx.xFirst = region.xFirst;
+    ctx.xLast = region.xLast;
+    if (region.yEnd - region.yFirst <= 0) return;
+    const long cost = std::max(region.xLast - region.xFirst, 0) + 1;
+    const GlassRowContext<Pixel> &rows = ctx;
+    if (ctx.info.edgeFocus > 0) {
+        velloraParallelFor(region.yFirst, region.yEnd, cost, kRowGrain,
+                           [&rows](long y) { RowKernels<Pixel>::focused(rows, static_cast<int>(y)); });
+    } else {
+        velloraParallelFor(region.yFirst, region.yEnd, cost, kRowGrain,
+                           [&rows](long y) { RowKernels<Pixel>::plain(rows, static_cast<int>(y)); });
+    }
+}
+
+template <typename Pixel>
+void renderGlass(const PF_LayerDef &input, PF_LayerDef &output, const GlassInfo &info,
+                 const VelloraMaskField &field) {
+    GlassRowContext<Pixel> ctx{output, 0, -1, input, field, info, 0, 0, 0, 0, {}, 0, 0, 0, 0, 0
+#if VELLORA_WINDOWS_PATHS
+                               ,
+                               nullptr, nullptr, nullptr
+#endif
+    };
+    fillFrameValues(ctx);
+    buildFrostBackdrop(input, ctx);
+    ctx.bevel = velloraDepthFalloffScale(info.depth, field.minExtent, field.maxDistance, field.segmentCount);
+#if VELLORA_WINDOWS_PATHS
+    DepthFalloffBuffer falloff;
+    buildDepthFalloffBuffer(field, ctx.bevel, info.depth > 0, falloff);
+    ctx.falloffBuffer = &falloff;
+    AxisCoordinateTables axes;
+    buildAxisCoordinateTables(field, axes);
+    ctx.axisTables = &axes;
+    ShapeSineMemo sines;
+    if (!axes.enabled) buildShapeSineMemo(field, sines);
+    ctx.sineMemo = &sines;
+#endif
+    renderRows(output, ctx);
+    // The frame's big buffers serve the next frame (should a row throw, they are simply freed).
+    giveBackScratchVector(ctx.frost.pixels);
+#if VELLORA_WINDOWS_PATHS
+    giveBackScratchVector(falloff.values);
+#endif
+}
+
+}  // namespace
+
+void render8(const PF_LayerDef &input, PF_LayerDef &output, const GlassInfo &info,
+             const VelloraMaskField &field) {
+    renderGlass<PF_Pixel>(input, output, info, field);
+}
+
+void render16(const PF_LayerDef &input, PF_LayerDef &output, const GlassInfo &info,
+              const VelloraMaskField &field) {
+    renderGlass<PF_Pixel16>(input, output, info, field);
+}
+
+VELLORA_NAMESPACE_END

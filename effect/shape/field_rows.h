@@ -1,0 +1,42 @@
+// The loops of the mask-field build. The Windows code paths spread them over the cores through the
+// parallel loop; the macOS code paths build the field on the render thread alone. Either way every
+// step runs once, and each writes only its own data.
+#pragma once
+
+#include "effect/parallel/parallel_for.h"
+
+VELLORA_NAMESPACE_BEGIN
+
+constexpr long kFieldRowGrain = 32768;
+
+// body(y) for every row; rows write only their own data.
+template <typename Body>
+void forEachFieldRow(long rows, long columns, const Body &body) {
+#if VELLORA_WINDOWS_PATHS
+    velloraParallelFor(0, rows, columns, kFieldRowGrain, body);
+#else
+    (void)columns;
+    for (long y = 0; y < rows; ++y) body(y);
+#endif
+}
+
+// Two steps of the build that write disjoint parts of the field and read only what neither writes:
+// side by side on two tasks in the Windows code paths (when the field is big enough for the loop to
+// spread them), one after the other in the macOS code paths. cost: the work of each, in pixels.
+template <typename First, typename Second>
+void forBothFieldSteps(long cost, const First &first, const Second &second) {
+#if VELLORA_WINDOWS_PATHS
+    velloraParallelFor(0, 2, cost, kFieldRowGrain, [&](long step) {
+        if (step == 0)
+            first();
+        else
+            second();
+    });
+#else
+    (void)cost;
+    first();
+    second();
+#endif
+}
+
+VELLORA_NAMESPACE_END

@@ -1,0 +1,168 @@
+#include "renderer/cli/cli_options.h"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+
+#include "renderer/cli/frame_pattern.h"
+#include "renderer/cli/strict_number.h"
+
+namespace vellora_render {
+
+namespace {
+
+constexpr long long kMaxJobs = 64;
+constexpr long long kMaxFrame = 9999999;
+constexpr long long kMaxFps = 1000000;
+
+using Flag = std::function<void(CliOptions &)>;
+using Valued = std::function<void(CliOptions &, const std::string &)>;
+
+long long integerOption(const std::string &option, const std::string &value, long long min, long long max) {
+    long long n = 0;
+    if (!parseInteger(value, min, max, &n))
+        throw UsageError(option + " " + value + ": expected a whole number from " + std::to_string(min) + " to " +
+                         std::to_string(max));
+    return n;
+}
+
+Depth depthOption(const std::string &value) {
+    if (value == "8") return Depth::Eight;
+    if (value == "16") return Depth::Sixteen;
+    throw UsageError("--depth " + value + ": expected 8 or 16");
+}
+
+PF_Quality qualityOption(const std::string &value) {
+    if (value == "high") return PF_Quality_HI;
+    if (value == "draft") return PF_Quality_LO;
+    throw UsageError("--quality " + value + ": expected high or draft");
+}
+
+PngCompression pngCompressionOption(const std::string &value) {
+    if (value == "fast") return PngCompression::Fast;
+    if (value == "small") return PngCompression::Small;
+    throw UsageError("--png-compression " + value + ": expected fast or small");
+}
+
+FrameRange framesOption(const std::string &value) {
+    // A-B, or one frame N. Frames are not negative, so the first '-' separates.
+    const std::size_t dash = value.find('-');
+    FrameRange range;
+    const std::string first = value.substr(0, dash);
+    range.first = integerOption("--frames", first, 0, kMaxFrame);
+    range.last = dash == std::string::npos ? range.first : integerOption("--frames", value.substr(dash + 1), 0, kMaxFrame);
+    if (range.last < range.first) throw UsageError("--frames " + value + ": the last frame comes before the first");
+    return range;
+}
+
+const std::map<std::string, Flag> &flags() {
+    static const std::map<std::string, Flag> table = {
+        {"--help", [](CliOptions &o) { o.help = true; }},
+        {"-h", [](CliOptions &o) { o.help = true; }},
+        {"--about", [](CliOptions &o) { o.about = true; }},
+        {"--controls", [](CliOptions &o) { o.controls = true; }},
+    };
+    return table;
+}
+
+const std::map<std::string, Valued> &valued() {
+    static const std::map<std::string, Valued> table = {
+        {"--module", [](CliOptions &o, const std::string &v) { o.modulePath = v; }},
+        {"--mask", [](CliOptions &o, const std::string &v) { o.masks.push_back(v); }},
+        {"--set", [](CliOptions &o, const std::string &v) { o.settings.push_back(v); }},
+        {"--depth", [](CliOptions &o, const std::string &v) { o.depth = depthOption(v); }},
+        {"--quality", [](CliOptions &o, const std::string &v) { o.quality = qualityOption(v); }},
+        {"--frames",
+         [](CliOptions &o, const std::string &v) {
+             o.frames = framesOption(v);
+             o.sequence = true;
+         }},
+        {"--fps", [](CliOptions &o, const std::string &v) { o.fps = integerOption("--fps", v, 1, kMaxFps); }},
+        {"--jobs", [](CliOptions &o, const std::string &v) { o.jobs = integerOption("--jobs", v, 1, kMaxJobs); }},
+        {"--write-matte", [](CliOptions &o, const std::string &v) { o.matteFile = v; }},
+        {"--png-compression",
+         [](CliOptions &o, const std::string &v) { o.pngCompression = pngCompressionOption(v); }},
+    };
+    return table;
+}
+
+class ArgumentReader {
+public:
+    ArgumentReader(int argc, const char *const argv[]) : argc_(argc), argv_(argv) {}
+    bool done() const { return next_ >= argc_; }
+    std::string take() { return argv_[next_++] ? argv_[next_ - 1] : ""; }
+    std::string takeValueOf(const std::string &option) {
+        if (done()) throw UsageError(option + " needs a value");
+        return take();
+    }
+
+private:
+    int argc_;
+    const char *const *argv_;
+    int next_ = 1;
+};
+
+void readOption(const std::string &arg, ArgumentReader &reader, CliOptions &options) {
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    auto withValue = valued().find(name);
+    if (withValue != valued().end()) {
+        const std::string value = equals == std::string::npos ? reader.takeValueOf(name) : arg.substr(equals + 1);
+        if (value.empty()) throw UsageError(name + " needs a value");
+        withValue->second(options, value);
+        return;
+    }
+    auto flag = flags().find(name);
+    if (flag == flags().end()) throw UsageError("unknown option " + name);
+    if (equals != std::string::npos) throw UsageError(name + " takes no value");
+    flag->second(options);
+}
+
+void checkRender(CliOptions &options, const std::vector<std::string> &operands) {
+    if (operands.size() == 1) throw UsageError("missing OUTPUT after " + operands[0]);
+    if (operands.size() > 2) throw UsageError("unexpected argument " + operands[2]);
+    options.input = operands[0];
+    options.output = operands[1];
+    if (options.sequence) {
+        FramePattern check(options.output);  // throws for a bad pattern
+    } else if (FramePattern::looksLikePattern(options.output)) {
+        throw UsageError("OUTPUT " + options.output + " has a frame number; give --frames A-B to render a sequence");
+    }
+}
+
+// Options that only mean something for a render.
+void checkNoRenderOptions(const CliOptions &o) {
+    if (!o.masks.empty() || !o.settings.empty() || o.depth != Depth::Automatic || o.quality != PF_Quality_HI ||
+        o.sequence || o.fps != 24 || o.jobs != 1 || !o.matteFile.empty() || o.pngCompression != PngCompression::Fast)
+        throw UsageError("render options need INPUT and OUTPUT");
+}
+
+}  // namespace
+
+CliOptions parseCommandLine(int argc, const char *const argv[], const std::string &defaultModule) {
+    CliOptions options;
+    options.modulePath = defaultModule;
+    std::vector<std::string> operands;
+    ArgumentReader reader(argc, argv);
+    bool optionsEnded = false;
+    while (!reader.done()) {
+        const std::string arg = reader.take();
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            readOption(arg, reader, options);
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (options.help) return options;
+    if (!operands.empty()) {
+        checkRender(options, operands);
+    } else {
+        checkNoRenderOptions(options);
+        if (!options.about && !options.controls) throw UsageError("nothing to do");
+    }
+    return options;
+}
+
+}  // namespace vellora_render

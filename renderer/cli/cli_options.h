@@ -1,0 +1,43 @@
+// The command line of vellora-render.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hostapi/effect_api.h"
+#include "renderer/cli/usage_error.h"
+#include "renderer/imagefiles/image_file.h"
+
+namespace vellora_render {
+
+struct FrameRange {
+    long long first = 0;
+    long long last = 0;
+};
+
+struct CliOptions {
+    std::string modulePath;  // the module to load; the winpaths module built beside the tool by default
+    bool help = false;
+    bool about = false;
+    bool controls = false;
+
+    std::vector<std::string> masks;     // --mask specs, path ids 1, 2, ... in order
+    std::vector<std::string> settings;  // --set NAME=VALUE, in order (a later one wins)
+    Depth depth = Depth::Automatic;
+    PF_Quality quality = PF_Quality_HI;
+    bool sequence = false;  // --frames given
+    FrameRange frames;
+    long long fps = 24;
+    long long jobs = 1;
+    std::string matteFile;  // --write-matte
+    PngCompression pngCompression = PngCompression::Fast;
+
+    std::string input, output;  // the operands of a render; empty when there is none
+};
+
+// Reads argv[1..argc-1]. Options take their value as the next argument or after '='
+// (--module=PATH); "--" ends the options. Throws UsageError for an unknown option, a missing or
+// malformed value, or a command line that asks for nothing.
+CliOptions parseCommandLine(int argc, const char *const argv[], const std::string &defaultModule);
+
+}  // namespace vellora_render

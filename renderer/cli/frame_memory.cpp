@@ -1,0 +1,54 @@
+#include "renderer/cli/frame_memory.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vellora_render {
+
+namespace {
+
+std::string gib(unsigned long long bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0));
+    return text;
+}
+
+std::string frameText(long long width, long long height, bool deep) {
+    return std::to_string(width) + " x " + std::to_string(height) + " at " + (deep ? "16" : "8") + " bits";
+}
+
+}  // namespace
+
+unsigned long long renderBytes(int framesAtOnce, long long frameCount, long long width, long long height, bool deep) {
+    const PixelCost cost = deep ? kPixelCost16 : kPixelCost8;
+    const bool writesOverlap = frameCount > framesAtOnce;
+    const unsigned long long perPixel = static_cast<unsigned long long>(framesAtOnce) *
+                                            (cost.rendering + (writesOverlap ? cost.writing : 0)) +
+                                        (deep ? 8 : 4);
+    return perPixel * static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
+}
+
+FramePlan planFrames(int requested, long long frameCount, long long width, long long height, bool deep,
+                     std::optional<unsigned long long> available) {
+    FramePlan plan;
+    const int wanted = static_cast<int>(std::max(1LL, std::min<long long>(requested, frameCount)));
+    plan.framesAtOnce = wanted;
+    if (!available) return plan;
+    const auto usable = static_cast<unsigned long long>(static_cast<double>(*available) * kUsableShare);
+    int n = wanted;
+    while (n > 1 && renderBytes(n, frameCount, width, height, deep) > usable) --n;
+    plan.framesAtOnce = n;
+    const unsigned long long need = renderBytes(n, frameCount, width, height, deep);
+    if (n < wanted)
+        plan.note = "--jobs " + std::to_string(requested) + ": " + std::to_string(wanted) + " frames of " +
+                    frameText(width, height, deep) + " at once need about " +
+                    gib(renderBytes(wanted, frameCount, width, height, deep)) + ", " + gib(*available) +
+                    " is available: rendering " + std::to_string(n) + (n == 1 ? " frame" : " frames") + " at once";
+    if (need > usable)
+        plan.note += std::string(plan.note.empty() ? "" : "; ") + "rendering " + std::to_string(n) +
+                     (n == 1 ? " frame" : " frames") + " of " + frameText(width, height, deep) + " needs about " +
+                     gib(need) + " and " + gib(*available) + " is available: the system may stop the render";
+    return plan;
+}
+
+}  // namespace vellora_render

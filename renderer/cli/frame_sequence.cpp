@@ -1,0 +1,150 @@
+#include "renderer/cli/frame_sequence.h"
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "renderer/cli/error_text.h"
+
+namespace vellora_render {
+
+namespace {
+
+class SequenceState {
+public:
+    SequenceState(headless::Host &host, const FrameJob &job) : host_(host), job_(job), spares_(job.spareOutputs) {}
+
+    // One render thread: renders frame after frame, each written on a thread of its own while the
+    // next one renders.
+    void work() {
+        std::thread writer;
+        while (!stopped_) {
+            const std::size_t i = next_++;
+            if (i >= job_.frames.size()) break;
+            const long long frame = job_.frames[i];
+            std::shared_ptr<headless::World> output = guarded(frame, [&] { return renderOne(frame); });
+            if (!output) break;
+            if (writer.joinable()) writer.join();
+            // While frames are left to render, they have the processors: the file is then written in
+            // one piece on the writer's thread, the way that costs the least work in all.
+            writer = startWriting(frame, std::move(output), next_ >= job_.frames.size());
+        }
+        if (writer.joinable()) writer.join();
+    }
+
+    FrameFailure result() {
+        if (job_.showProgress && done_ > 0) std::cerr << '\n';
+        return failure_;
+    }
+
+private:
+    // Runs a step of frame, turning what it throws into the sequence's failure.
+    template <typename Step>
+    auto guarded(long long frame, Step step) -> decltype(step()) {
+        try {
+            return step();
+        } catch (const std::exception &e) {
+            fail(frame, PF_Err_NONE, e.what());
+        } catch (...) {
+            fail(frame, PF_Err_NONE, "frame " + std::to_string(frame) + ": unexpected failure");
+        }
+        return decltype(step())();
+    }
+
+    // A world is made from scratch at about the cost of decoding a PNG of its size; a written frame's
+    // world serves the next. The effect starts every frame with the host's copy of the input, so no
+    // pixel of the earlier frame reaches a file.
+    std::shared_ptr<headless::World> outputWorld() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!spares_.empty()) {
+                std::shared_ptr<headless::World> world = std::move(spares_.back());
+                spares_.pop_back();
+                return world;
+            }
+        }
+        return std::make_shared<headless::World>(job_.input->width(), job_.input->height(), job_.input->deep());
+    }
+
+    std::shared_ptr<headless::World> renderOne(long long frame) {
+        headless::RenderRequest request = *job_.request;
+        request.current_time = static_cast<A_long>(frame);
+        std::shared_ptr<headless::World> output = outputWorld();
+        if (PF_Err err = host_.render(request, *job_.input, *output)) {
+            fail(frame, err, "frame " + std::to_string(frame) + ": the effect returned error " + describeError(err));
+            return nullptr;
+        }
+        return output;
+    }
+
+    bool writeOne(long long frame, const headless::World &output, bool spread) {
+        WriteOptions options = job_.writeOptions;
+        options.spread = spread;
+        writeWorldImage(job_.outputFor(frame), output, options);
+        progress();
+        return true;
+    }
+
+    // A thread that writes the frame, or none when no thread can be started: the frame is then
+    // written here and now.
+    std::thread startWriting(long long frame, std::shared_ptr<headless::World> output, bool spread) {
+        auto write = [this, frame, output, spread] {
+            if (guarded(frame, [&] { return writeOne(frame, *output, spread); })) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                spares_.push_back(output);
+            }
+        };
+        try {
+            return std::thread(write);
+        } catch (const std::exception &) {
+            write();
+            return std::thread();
+        }
+    }
+
+    void fail(long long frame, PF_Err code, const std::string &message) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        if (failure_.failed) return;
+        failure_ = FrameFailure{true, frame, code, message};
+    }
+
+    void progress() {
+        const std::size_t done = ++done_;
+        if (!job_.showProgress) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::cerr << "\rvellora-render: " << done << " of " << job_.frames.size() << " frames" << std::flush;
+    }
+
+    headless::Host &host_;
+    const FrameJob &job_;
+    std::atomic<std::size_t> next_{0}, done_{0};
+    std::atomic<bool> stopped_{false};
+    std::mutex mutex_;
+    FrameFailure failure_;
+    std::vector<std::shared_ptr<headless::World>> spares_;
+};
+
+}  // namespace
+
+FrameFailure renderFrames(headless::Host &host, const FrameJob &job) {
+    SequenceState state(host, job);
+    const std::size_t helpers = job.threads > 1 ? static_cast<std::size_t>(job.threads) - 1 : 0;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers && i + 1 < job.frames.size(); ++i) {
+        try {
+            threads.emplace_back([&state] { state.work(); });
+        } catch (const std::exception &) {
+            break;  // the threads there are share the frames
+        }
+    }
+    state.work();
+    for (std::thread &t : threads) t.join();
+    return state.result();
+}
+
+}  // namespace vellora_render

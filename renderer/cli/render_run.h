@@ -1,0 +1,13 @@
+// A render from the command line: masks, control settings, the input, the frames, the matte.
+#pragma once
+
+#include "headless/host.h"
+#include "renderer/cli/cli_options.h"
+
+namespace vellora_render {
+
+// Renders options.input into options.output on a started host and returns the exit status. Throws
+// UsageError for masks or settings that cannot be read, InputError for files that cannot.
+int runRender(headless::Host &host, const CliOptions &options);
+
+}  // namespace vellora_render

@@ -1,0 +1,42 @@
+#include "renderer/cli/usage_text.h"
+
+namespace vellora_render {
+
+std::string shortUsage() {
+    return "usage: vellora-render [options] INPUT OUTPUT\n"
+           "       vellora-render [--module PATH] (--about | --controls | --help)\n";
+}
+
+std::string usageText(const std::string &defaultModule) {
+    return shortUsage() +
+           "\n"
+           "Loads the Vellora effect module into the headless host and renders INPUT through it, talking to the\n"
+           "module through its entry point as the compositing host does. OUTPUT is written with alpha.\n"
+           "\n"
+           "  --mask SPEC         a layer mask (repeatable; the first is mask 1, the next mask 2, ...):\n"
+           "                        rect:X,Y,W,H  rect:X,Y,W,H,R (corners of radius R)  ellipse:CX,CY,RX,RY\n"
+           "                        svg:PATHDATA (M L H V C S Q T Z, one subpath, no arcs)\n"
+           "                        file:MASK.json (vertices with handles, optional keyframes; see README)\n"
+           "  --set NAME=VALUE    a control by its name (repeatable), e.g. \"Refraction=60\",\n"
+           "                      \"Glass Color=217,217,217\" or \"#D9D9D9\", \"Glass Shape Path=2\" (0: no mask)\n"
+           "  --depth 8|16        bits per channel of the render (default: 16 when INPUT has more than 8)\n"
+           "  --quality high|draft  the host's render quality (default high)\n"
+           "  --frames A-B        render frames A to B; OUTPUT then holds one frame number, e.g. out_%04d.png\n"
+           "  --fps N             frames per second: frame F is at time F/N (default 24)\n"
+           "  --jobs N            render N frames at once (default 1); fewer, said on stderr, when that\n"
+           "                      many would not fit in the memory available\n"
+           "  --write-matte FILE  write the matte the host scan-converted for the first frame: one channel of\n"
+           "                      raw alpha (0..255, or 0..32768 in a 16-bit file)\n"
+           "  --png-compression fast|small\n"
+           "                      PNG files written quickly (default), or some 10 to 15% smaller at about\n"
+           "                      ten times the cost; the pixels are the same\n"
+           "  --module PATH       the effect module to load (default: " + defaultModule + ")\n"
+           "  --about             print the effect's About text\n"
+           "  --controls          print the controls the effect declares: index, name, type, range, default\n"
+           "  -h, --help          print this help\n"
+           "\n"
+           "Exit status: 0 on success; 1 when the module cannot be loaded, the effect returns an error, or a\n"
+           "file cannot be read or written; 2 for a usage error (options, mask specs, control settings).\n";
+}
+
+}  // namespace vellora_render

@@ -1,0 +1,92 @@
+// Encoding through the general image library, into memory where the format allows it.
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <OpenImageIO/filesystem.h>
+#include <OpenImageIO/imageio.h>
+
+#include "renderer/imagefiles/oiio/module/oiio_codec_parts.h"
+
+namespace vellora_render {
+
+namespace {
+
+namespace oiio = OIIO;
+
+// Rows converted and handed to the encoder at a time: a small buffer instead of a second image.
+constexpr int kBandRows = 64;
+
+oiio::ImageSpec specFor(const EncodeSpec &e) {
+    oiio::ImageSpec spec(e.width, e.height, e.channels, e.sixteen ? oiio::TypeDesc::UINT16 : oiio::TypeDesc::UINT8);
+    if (e.channels == 4) {
+        spec.alpha_channel = 3;
+        spec.attribute("oiio:UnassociatedAlpha", 1);
+    } else {
+        spec.channelnames = {"Y"};
+        spec.alpha_channel = -1;
+    }
+    return spec;
+}
+
+bool encodeRows(oiio::ImageOutput &out, const oiio::ImageSpec &spec, const RowFill &rows) {
+    const std::size_t rowBytes = spec.scanline_bytes();
+    std::vector<unsigned char> band(rowBytes * static_cast<std::size_t>(std::min(kBandRows, spec.height)));
+    for (int top = 0; top < spec.height; top += kBandRows) {
+        const int bottom = std::min(spec.height, top + kBandRows);
+        for (int y = top; y < bottom; ++y) rows(y, &band[static_cast<std::size_t>(y - top) * rowBytes]);
+        if (!out.write_scanlines(top, bottom, 0, spec.format, band.data())) return false;
+    }
+    return true;
+}
+
+// Writes through out (opened by the caller) and closes it; the library's error or "".
+std::string finish(oiio::ImageOutput &out, const oiio::ImageSpec &spec, const RowFill &rows) {
+    const bool encoded = encodeRows(out, spec, rows);
+    if (!out.close() || !encoded) return failure(out.geterror());
+    return "";
+}
+
+}  // namespace
+
+std::string oiioFormat(const std::string &path, FormatInfo *info) {
+    const std::unique_ptr<oiio::ImageOutput> out = oiio::ImageOutput::create(path);
+    if (!out) return failure(oiio::geterror());
+    info->name = out->format_name();
+    info->storesAlpha = out->supports("alpha") != 0;
+    info->encodesInMemory = out->supports("ioproxy") != 0;
+    return "";
+}
+
+std::string oiioEncode(const std::string &path, const EncodeSpec &e, const RowFill &rows,
+                       std::vector<unsigned char> *bytes) {
+    const std::unique_ptr<oiio::ImageOutput> out = oiio::ImageOutput::create(path);
+    if (!out) return failure(oiio::geterror());
+    const oiio::ImageSpec spec = specFor(e);
+    // Room for incompressible pixels and the format's framing, so that the buffer is not moved while it
+    // grows; reserved pages cost no memory until the encoder fills them.
+    const std::size_t raw = spec.image_bytes();
+    bytes->reserve(raw + raw / 64 + (std::size_t(1) << 16));
+    oiio::Filesystem::IOVecOutput memory(*bytes);
+    if (!out->set_ioproxy(&memory) || !out->open(path, spec)) return failure(out->geterror());
+    return finish(*out, spec, rows);
+}
+
+std::string oiioWriteByName(const std::string &path, const std::string &file, const EncodeSpec &e,
+                            const RowFill &rows) {
+    const std::unique_ptr<oiio::ImageOutput> out = oiio::ImageOutput::create(path);
+    if (!out) return failure(oiio::geterror());
+    const oiio::ImageSpec spec = specFor(e);
+    if (!out->open(file, spec)) return failure(out->geterror());
+    const std::string error = finish(*out, spec, rows);
+    if (!error.empty()) return error;
+    const std::unique_ptr<oiio::ImageInput> in = oiio::ImageInput::open(file);
+    std::vector<unsigned char> row(static_cast<std::size_t>(spec.width) * spec.nchannels);
+    bool whole = in && in->spec().width == spec.width && in->spec().height == spec.height;
+    for (int y = 0; whole && y < spec.height; ++y) whole = in->read_scanline(y, 0, oiio::TypeDesc::UINT8, row.data());
+    if (!whole) return "the file written does not read back whole (" + oiio::geterror() + ")";
+    return "";
+}
+
+}  // namespace vellora_render

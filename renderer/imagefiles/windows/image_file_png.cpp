@@ -1,0 +1,84 @@
+// The image files of the Windows build: PNG only, through png_codec (the Linux build has its own
+// PNG codec and OpenImageIO, image_file_read.cpp and image_file_write.cpp). Same worlds, same
+// scaling, same messages' form.
+#include <algorithm>
+#include <cctype>
+
+#include "renderer/imagefiles/channel_scale.h"
+#include "renderer/imagefiles/image_file.h"
+#include "renderer/imagefiles/input_error.h"
+#include "renderer/imagefiles/portable_png/png_codec.h"
+
+namespace vellora_render {
+
+namespace {
+
+void requirePngName(const std::string &path) {
+    std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".png") throw InputError("cannot write " + path + ": this build writes PNG files only (use .png)");
+}
+
+}  // namespace
+
+ImageShape probeInputImage(const std::string &path, Depth depth) {
+    const PngHeader header = readPngHeader(path, kMaxImageSide, kMaxImagePixels);
+    const bool deep = depth == Depth::Sixteen || (depth == Depth::Automatic && header.sixteen);
+    return ImageShape{header.width, header.height, deep};
+}
+
+std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth) {
+    const int bits = depth == Depth::Sixteen ? 16 : depth == Depth::Eight ? 8 : 0;
+    const PngPixels png = readPng(path, bits, kMaxImageSide, kMaxImagePixels);
+    const bool deep = png.bits == 16;
+    std::unique_ptr<headless::World> world(new headless::World(png.width, png.height, deep));
+    for (A_long y = 0; y < world->height(); ++y) {
+        for (A_long x = 0; x < world->width(); ++x) {
+            const uint16_t *s = &png.samples[(static_cast<size_t>(y) * png.width + x) * 4];
+            if (deep) {
+                world->pixel16(x, y) = PF_Pixel16{hostFromFile16(s[3]), hostFromFile16(s[0]), hostFromFile16(s[1]),
+                                                  hostFromFile16(s[2])};
+            } else {
+                world->pixel8(x, y) = PF_Pixel{A_u_char(s[3]), A_u_char(s[0]), A_u_char(s[1]), A_u_char(s[2])};
+            }
+        }
+    }
+    return world;
+}
+
+// PNG files are written as the codec writes them: options.png is for the Linux build's encoder.
+void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &) {
+    requirePngName(path);
+    PngPixels png;
+    png.width = world.width();
+    png.height = world.height();
+    png.bits = world.deep() ? 16 : 8;
+    png.samples.reserve(static_cast<size_t>(png.width) * png.height * 4);
+    for (A_long y = 0; y < world.height(); ++y) {
+        for (A_long x = 0; x < world.width(); ++x) {
+            if (world.deep()) {
+                const PF_Pixel16 &p = world.pixel16(x, y);
+                for (A_u_short c : {p.red, p.green, p.blue, p.alpha}) png.samples.push_back(fileFromHost16(c));
+            } else {
+                const PF_Pixel &p = world.pixel8(x, y);
+                for (A_u_char c : {p.red, p.green, p.blue, p.alpha}) png.samples.push_back(c);
+            }
+        }
+    }
+    writePng(path, png);
+}
+
+void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &) {
+    if (matte.width <= 0 || matte.height <= 0) throw InputError("cannot write " + path + ": the matte is empty");
+    requirePngName(path);
+    PngPixels png;
+    png.width = matte.width;
+    png.height = matte.height;
+    png.channels = 1;
+    png.bits = matte.deep ? 16 : 8;
+    png.samples.assign(matte.alpha.begin(), matte.alpha.end());
+    writePng(path, png);
+}
+
+}  // namespace vellora_render
