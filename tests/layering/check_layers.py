@@ -19,10 +19,15 @@ The rules, one per area of the tree (the first area whose folder holds the file 
   tests/               anything of the tree but bench/
   bench/               anything of the tree but tests/
 So nothing outside tests/ and bench/ includes a test, a benchmark or their shared fixtures.
+
+Nor may a unit (a header with its source file of the same name) reach itself again through the
+units it includes: such a circle means neither can be read, built or tested without the other.
 """
 import pathlib
 import re
 import sys
+
+sys.setrecursionlimit(100000)
 
 EFFECT_TIERS = ["plugin", "params shape render", "optics frost", "records", "parallel memory", "variant"]
 EFFECT_RANK = {folder: rank for rank, tier in enumerate(EFFECT_TIERS) for folder in tier.split()}
@@ -91,6 +96,57 @@ def faults_of(relative, text, beside=frozenset()):
         yield "is C++ source outside every building the rules know"
 
 
+def include_graph(root, files):
+    """Unit (path without suffix) -> the units its header and source name in quoted includes."""
+    graph = {}
+    for path in files:
+        unit = path.relative_to(root).with_suffix("").as_posix()
+        names = graph.setdefault(unit, set())
+        for line in path.read_text(errors="replace").splitlines():
+            match = INCLUDE.match(line)
+            if match and match.group(1) == '"':
+                name = match.group(2)
+                if "/" not in name:
+                    name = (path.parent.relative_to(root) / name).as_posix()
+                target = name.rsplit(".", 1)[0]
+                if target != unit:
+                    names.add(target)
+    return graph
+
+
+def include_circles(graph):
+    """The groups of units that reach each other (Tarjan's strongly connected components)."""
+    index, low, stack, on_stack, circles = {}, {}, [], set(), []
+
+    def visit(unit):
+        index[unit] = low[unit] = len(index)
+        stack.append(unit)
+        on_stack.add(unit)
+        for target in sorted(graph.get(unit, ())):
+            if target not in graph:
+                continue
+            if target not in index:
+                visit(target)
+                low[unit] = min(low[unit], low[target])
+            elif target in on_stack:
+                low[unit] = min(low[unit], index[target])
+        if low[unit] == index[unit]:
+            group = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                group.append(member)
+                if member == unit:
+                    break
+            if len(group) > 1:
+                circles.append(sorted(group))
+
+    for unit in sorted(graph):
+        if unit not in index:
+            visit(unit)
+    return circles
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: check_layers.py SOURCE_DIR")
@@ -104,8 +160,11 @@ def main():
         for fault in faults_of(relative, path.read_text(errors="replace"), beside):
             print(f"{relative}: {fault}")
             faults += 1
+    for circle in include_circles(include_graph(root, files)):
+        print("these include each other: " + ", ".join(circle))
+        faults += 1
     if faults:
-        sys.exit(f"layering: {faults} include(s) against the rules")
+        sys.exit(f"layering: {faults} fault(s) against the rules")
     print(f"layering: {len(files)} files include only what their building may reach")
 
 

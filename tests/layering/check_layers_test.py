@@ -46,26 +46,52 @@ CASES = [
     ("tests/host/scan_test.cpp", '#include "missing_beside.h"', False),
 ]
 
+# Trees of several files, each allowed by the rules above, that do or do not include in a circle:
+# (name, {file: includes}, should the check pass)
+CIRCLE_CASES = [
+    ("a chain", {"effect/render/a.h": ["effect/render/b.h"], "effect/render/b.h": ["effect/render/c.h"],
+                 "effect/render/c.h": []}, True),
+    ("a header and a source of two units", {"effect/render/glass_geometry.h": ["effect/render/shape_sine_memo.h"],
+                                            "effect/render/shape_sine_memo.h": [],
+                                            "effect/render/shape_sine_memo.cpp": ["effect/render/glass_geometry.h"]},
+     False),
+    ("three headers", {"headless/a.h": ["headless/b.h"], "headless/b.h": ["headless/c.h"],
+                       "headless/c.h": ["headless/a.h"]}, False),
+    ("a bare name beside", {"tests/host/a.h": ["b.h"], "tests/host/b.h": ["a.h"]}, False),
+]
+
+
+def check(checker, files):
+    """Runs the checker over a tree of the given files; its result and what it printed."""
+    with tempfile.TemporaryDirectory() as root:
+        for path, lines in files.items():
+            target = pathlib.Path(root, path)
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_text("// a file of the tree\n" + "".join(line + "\n" for line in lines))
+        result = subprocess.run([sys.executable, checker, root], capture_output=True, text=True)
+        return result.returncode == 0, result.stdout
+
 
 def main():
     checker = sys.argv[1]
     wrong = []
     for path, line, should_pass in CASES:
-        with tempfile.TemporaryDirectory() as root:
-            target = pathlib.Path(root, path)
-            target.parent.mkdir(parents=True)
-            target.write_text(f"// a file of the tree\n{line}\n#include <vector>\n")
-            # A header beside the file, as the tree has them.
-            (target.parent / "box_blur.h").write_text("#pragma once\n")
-            result = subprocess.run([sys.executable, checker, root], capture_output=True, text=True)
-            passed = result.returncode == 0
-            if passed != should_pass:
-                wrong.append(f"{path} with {line}: the check {'passed' if passed else 'failed'}\n{result.stdout}")
+        # A header beside the file, as the tree has them.
+        beside = str(pathlib.PurePosixPath(path).parent / "box_blur.h")
+        passed, said = check(checker, {path: [line, "#include <vector>"], beside: ["#pragma once"]})
+        if passed != should_pass:
+            wrong.append(f"{path} with {line}: the check {'passed' if passed else 'failed'}\n{said}")
+    for name, includes, should_pass in CIRCLE_CASES:
+        files = {path: [f'#include "{target}"' for target in targets] for path, targets in includes.items()}
+        passed, said = check(checker, files)
+        if passed != should_pass:
+            wrong.append(f"{name}: the check {'passed' if passed else 'failed'}\n{said}")
     for w in wrong:
         print(w)
+    total = len(CASES) + len(CIRCLE_CASES)
     if wrong:
-        sys.exit(f"{len(wrong)} of {len(CASES)} cases judged wrongly")
-    print(f"all {len(CASES)} cases judged rightly")
+        sys.exit(f"{len(wrong)} of {total} cases judged wrongly")
+    print(f"all {total} cases judged rightly")
 
 
 if __name__ == "__main__":
