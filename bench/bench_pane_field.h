@@ -31,9 +31,9 @@ inline std::vector<double> roundedPaneCoverage(long width, long height, double c
     return cov;
 }
 
-inline vellora::VelloraMaskField paneField(const std::vector<double> &cov, long width, long height, long segments) {
-    vellora::VelloraMaskField field;
-#if VELLORA_WINDOWS_PATHS
+// The raster the Windows shape front end keeps: the non-zero coverage grown by 6, inside the layer.
+inline void buildAroundMask(const std::vector<double> &cov, long width, long height,
+                            vellora::VelloraMaskField &field) {
     long x0 = width, y0 = height, x1 = -1, y1 = -1;
     for (long y = 0; y < height; ++y)
         for (long x = 0; x < width; ++x)
@@ -46,9 +46,14 @@ inline vellora::VelloraMaskField paneField(const std::vector<double> &cov, long 
     for (long y = y0; y <= y1; ++y)
         crop.insert(crop.end(), cov.begin() + y * width + x0, cov.begin() + y * width + x1 + 1);
     vellora::velloraBuildMaskFieldFromAlpha(crop, x1 - x0 + 1, y1 - y0 + 1, &field, x0, y0, width, height);
-#else
-    vellora::velloraBuildMaskFieldFromAlpha(cov, width, height, &field);
-#endif
+}
+
+inline vellora::VelloraMaskField paneField(const std::vector<double> &cov, long width, long height, long segments) {
+    vellora::VelloraMaskField field;
+    if constexpr (vellora::kWindowsPaths)
+        buildAroundMask(cov, width, height, field);
+    else
+        vellora::velloraBuildMaskFieldFromAlpha(cov, width, height, &field);
     field.segmentCount = segments;
     return field;
 }

@@ -20,13 +20,9 @@ namespace {
 constexpr long kMinRadius = 1;
 constexpr long kMaxRadius = 200;
 
-#if VELLORA_WINDOWS_PATHS
-// 8-bit windows up to 2 x 128 + 1 pixels sum to at most 257 x 255 = 65535.
+// Windows code paths: 8-bit windows up to 2 x 128 + 1 pixels sum to at most 257 x 255 = 65535.
 constexpr long kMaxNarrowRadius = 128;
-constexpr long kBlurGrain = 32768;
-#else
-constexpr long kBlurGrain = 131072;
-#endif
+constexpr long kBlurGrain = kWindowsPaths ? 32768 : 131072;
 
 bool holdsImage(std::size_t size, long width, long height) {
     if (width < 1 || height < 1) return false;
@@ -38,9 +34,8 @@ long clampRadius(long radius) {
     return radius < kMinRadius ? kMinRadius : (radius > kMaxRadius ? kMaxRadius : radius);
 }
 
-#if VELLORA_WINDOWS_PATHS
-// One row of the horizontal pass and one tile of the vertical pass, each also compiled for wide
-// vector lanes (effect/variant/wide_vectors.h).
+// Windows code paths: one row of the horizontal pass and one tile of the vertical pass, each also
+// compiled for wide vector lanes (effect/variant/wide_vectors.h).
 template <typename Pixel, typename Channel, typename Sum, typename Division>
 void blurRow(const Pixel *in, Pixel *out, long width, long radius, const Division &divide,
              std::make_unsigned_t<Sum> *running) {
@@ -65,51 +60,59 @@ VELLORA_WIDE_VECTOR_CODE void wideBlurTile(const Pixel *in, Pixel *out, long wid
     boxBlurColumnTile<Pixel, Channel, Sum>(in, out, width, height, tile, radius, divide);
 }
 #endif
+
+// Windows code paths: one row by running sums in narrow lanes, on the wide copy where it may run.
+template <typename Pixel, typename Channel, typename Sum, typename Division>
+void runningSumsRow(const Pixel *in, Pixel *out, long width, long radius, const Division &divide, bool wide) {
+    // Scratch for the row's running sums, left uninitialised: every lane is written first.
+    std::unique_ptr<std::make_unsigned_t<Sum>[]> running(
+        new std::make_unsigned_t<Sum>[boxRowRunningLanes(width, radius)]);
+#if VELLORA_HAS_WIDE_VECTOR_CODE
+    if (wide) {
+        wideBlurRow<Pixel, Channel, Sum>(in, out, width, radius, divide, running.get());
+        return;
+    }
+#else
+    (void)wide;
 #endif
+    blurRow<Pixel, Channel, Sum>(in, out, width, radius, divide, running.get());
+}
 
 template <typename Pixel, typename Channel, typename Sum, typename Division>
 void horizontalPass(const Pixel *in, Pixel *out, long width, long height, long radius,
                     const Division &divide) {
-#if VELLORA_WINDOWS_PATHS
-    const bool wide = velloraWideVectors();
-#endif
-    velloraParallelFor(0, height, width, kBlurGrain, [&](long y) {
-        const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(y) * width;
-#if VELLORA_WINDOWS_PATHS
-        // Scratch for the row's running sums, left uninitialised: every lane is written first.
-        std::unique_ptr<std::make_unsigned_t<Sum>[]> running(
-            new std::make_unsigned_t<Sum>[boxRowRunningLanes(width, radius)]);
-#if VELLORA_HAS_WIDE_VECTOR_CODE
-        if (wide) {
-            wideBlurRow<Pixel, Channel, Sum>(in + offset, out + offset, width, radius, divide, running.get());
-            return;
-        }
-#endif
-        blurRow<Pixel, Channel, Sum>(in + offset, out + offset, width, radius, divide, running.get());
-#else
-        boxBlurLine<Pixel, Channel, Sum>(in + offset, out + offset, width, 1, radius, divide);
-#endif
-    });
+    if constexpr (kWindowsPaths) {
+        const bool wide = velloraWideVectors();
+        velloraParallelFor(0, height, width, kBlurGrain, [&](long y) {
+            const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(y) * width;
+            runningSumsRow<Pixel, Channel, Sum>(in + offset, out + offset, width, radius, divide, wide);
+        });
+    } else {
+        velloraParallelFor(0, height, width, kBlurGrain, [&](long y) {
+            const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(y) * width;
+            boxBlurLine<Pixel, Channel, Sum>(in + offset, out + offset, width, 1, radius, divide);
+        });
+    }
 }
 
 template <typename Pixel, typename Channel, typename Sum, typename Division>
 void verticalPass(const Pixel *in, Pixel *out, long width, long height, long radius, const Division &divide) {
-#if VELLORA_WINDOWS_PATHS
-    const bool wide = velloraWideVectors();
-    velloraParallelFor(0, boxBlurTileCount(width), kBoxBlurTileColumns * height, kBlurGrain, [&](long tile) {
+    if constexpr (kWindowsPaths) {
+        const bool wide = velloraWideVectors();
+        velloraParallelFor(0, boxBlurTileCount(width), kBoxBlurTileColumns * height, kBlurGrain, [&](long tile) {
 #if VELLORA_HAS_WIDE_VECTOR_CODE
-        if (wide) {
-            wideBlurTile<Pixel, Channel, Sum>(in, out, width, height, tile, radius, divide);
-            return;
-        }
+            if (wide) {
+                wideBlurTile<Pixel, Channel, Sum>(in, out, width, height, tile, radius, divide);
+                return;
+            }
 #endif
-        blurTile<Pixel, Channel, Sum>(in, out, width, height, tile, radius, divide);
-    });
-#else
-    velloraParallelFor(0, width, height, kBlurGrain, [&](long x) {
-        boxBlurLine<Pixel, Channel, Sum>(in + x, out + x, height, width, radius, divide);
-    });
-#endif
+            blurTile<Pixel, Channel, Sum>(in, out, width, height, tile, radius, divide);
+        });
+    } else {
+        velloraParallelFor(0, width, height, kBlurGrain, [&](long x) {
+            boxBlurLine<Pixel, Channel, Sum>(in + x, out + x, height, width, radius, divide);
+        });
+    }
 }
 
 template <typename Pixel, typename Channel, typename Sum, typename Division>
@@ -135,18 +138,18 @@ void blurInPlace(Pixel *image, std::size_t size, long width, long height, long r
     if (image == nullptr || !holdsImage(size, width, height)) return;
     const long r = clampRadius(radius);
     const long window = 2 * r + 1;
-#if VELLORA_WINDOWS_PATHS
-    if constexpr (sizeof(Channel) == 1) {
-        if (r <= kMaxNarrowRadius) {
-            blurPasses<Pixel, Channel, uint16_t>(image, size, width, height, r, passes,
-                                                 ReciprocalDivision16(window));
-            return;
+    if constexpr (kWindowsPaths) {
+        if constexpr (sizeof(Channel) == 1) {
+            if (r <= kMaxNarrowRadius) {
+                blurPasses<Pixel, Channel, uint16_t>(image, size, width, height, r, passes,
+                                                     ReciprocalDivision16(window));
+                return;
+            }
         }
+        blurPasses<Pixel, Channel, int32_t>(image, size, width, height, r, passes, ReciprocalDivision32(window));
+    } else {
+        blurPasses<Pixel, Channel, Sum>(image, size, width, height, r, passes, ExactWindowDivision<Sum>(window));
     }
-    blurPasses<Pixel, Channel, int32_t>(image, size, width, height, r, passes, ReciprocalDivision32(window));
-#else
-    blurPasses<Pixel, Channel, Sum>(image, size, width, height, r, passes, ExactWindowDivision<Sum>(window));
-#endif
 }
 
 template <typename Pixel, typename Channel, typename Sum>

@@ -33,8 +33,8 @@ inline double softDepthFalloffFrom(const Reader &reader, double maxDistance, int
     return sum;
 }
 
-#if VELLORA_WINDOWS_PATHS
-// The curve evaluated once per pixel of the field's solid box grown by 4 (clipped to the layer).
+// Windows code paths: the curve evaluated once per pixel of the field's solid box grown by 4
+// (clipped to the layer).
 struct DepthFalloffBuffer {
     int left = 0;
     int top = 0;
@@ -82,6 +82,5 @@ inline void velloraDepthFalloffRunFromBuffer(const DepthFalloffBuffer &buffer, i
         for (int i = 0; i < count; ++i) out[i] += taps[i] * weight;
     }
 }
-#endif
 
 VELLORA_NAMESPACE_END

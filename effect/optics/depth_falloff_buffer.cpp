@@ -1,6 +1,5 @@
+// Windows code paths only; the macOS module leaves it out, as nothing there calls it.
 #include "effect/optics/depth_falloff.h"
-
-#if VELLORA_WINDOWS_PATHS
 
 #include <cstddef>
 
@@ -74,5 +73,3 @@ double depthFalloffAtBufferEdge(const DepthFalloffBuffer &buffer, int x, int y) 
 }
 
 VELLORA_NAMESPACE_END
-
-#endif

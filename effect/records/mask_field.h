@@ -3,8 +3,8 @@
 // in raster coordinates (layer position minus the origin).
 //
 // In the Windows code paths the raster covers only the mask's neighbourhood and is placed by an
-// origin inside a frame (the layer); in the macOS code paths the raster is the whole layer and the
-// field has no frame or origin.
+// origin inside a frame (the layer); in the macOS code paths the raster is the whole layer, and the
+// placement members stay 0 and are read by nothing: the accessors below stand for them.
 #pragma once
 
 #include <vector>
@@ -15,16 +15,12 @@
 VELLORA_NAMESPACE_BEGIN
 
 struct VelloraMaskField {
-#if VELLORA_WINDOWS_PATHS
     long frameWidth = 0;
     long frameHeight = 0;
-#endif
     long width = 0;
     long height = 0;
-#if VELLORA_WINDOWS_PATHS
     long originX = 0;
     long originY = 0;
-#endif
     double centroidX = 0;
     double centroidY = 0;
     double extentU = 0;
@@ -46,16 +42,29 @@ struct VelloraMaskField {
 
 // The layer the raster lies in, and where the raster starts inside it; written once here so that
 // code reading a field does not depend on which code paths are built.
-#if VELLORA_WINDOWS_PATHS
-inline long fieldFrameWidth(const VelloraMaskField &f) { return f.frameWidth; }
-inline long fieldFrameHeight(const VelloraMaskField &f) { return f.frameHeight; }
-inline long fieldOriginX(const VelloraMaskField &f) { return f.originX; }
-inline long fieldOriginY(const VelloraMaskField &f) { return f.originY; }
-#else
-inline long fieldFrameWidth(const VelloraMaskField &f) { return f.width; }
-inline long fieldFrameHeight(const VelloraMaskField &f) { return f.height; }
-inline long fieldOriginX(const VelloraMaskField &) { return 0; }
-inline long fieldOriginY(const VelloraMaskField &) { return 0; }
-#endif
+inline long fieldFrameWidth(const VelloraMaskField &f) {
+    if constexpr (kWindowsPaths)
+        return f.frameWidth;
+    else
+        return f.width;
+}
+inline long fieldFrameHeight(const VelloraMaskField &f) {
+    if constexpr (kWindowsPaths)
+        return f.frameHeight;
+    else
+        return f.height;
+}
+inline long fieldOriginX(const VelloraMaskField &f) {
+    if constexpr (kWindowsPaths)
+        return f.originX;
+    else
+        return 0;
+}
+inline long fieldOriginY(const VelloraMaskField &f) {
+    if constexpr (kWindowsPaths)
+        return f.originY;
+    else
+        return 0;
+}
 
 VELLORA_NAMESPACE_END

@@ -1,3 +1,4 @@
+// Windows code paths only; the macOS module leaves it out, as nothing there calls it.
 #include "effect/render/axis_coordinate_tables.h"
 
 #include <cmath>
@@ -6,7 +7,6 @@
 
 VELLORA_NAMESPACE_BEGIN
 
-#if VELLORA_WINDOWS_PATHS
 namespace {
 
 void fillAxisTable(std::vector<AxisCoordinateEntry> &table, long count, double centre, double extent) {
@@ -30,6 +30,5 @@ void buildAxisCoordinateTables(const VelloraMaskField &field, AxisCoordinateTabl
     fillAxisTable(tables.rowTable, fieldFrameHeight(field), field.centroidY, field.extentV);
     tables.enabled = true;
 }
-#endif
 
 VELLORA_NAMESPACE_END

@@ -9,7 +9,6 @@
 
 VELLORA_NAMESPACE_BEGIN
 
-#if VELLORA_WINDOWS_PATHS
 struct AxisCoordinateEntry {
     double clamped;  // the shape coordinate clamped to [-1, 1]
     double sine;     // sin(pi x clamped)
@@ -25,6 +24,5 @@ struct AxisCoordinateTables {
 // Fills the tables when the axes are exactly (1, 0), (0, 1) and the shape is not a three-segment
 // one; otherwise leaves them empty and disabled.
 void buildAxisCoordinateTables(const VelloraMaskField &field, AxisCoordinateTables &tables);
-#endif
 
 VELLORA_NAMESPACE_END

@@ -18,8 +18,7 @@
 
 VELLORA_NAMESPACE_BEGIN
 
-#if VELLORA_WINDOWS_PATHS
-// From the frame's falloff buffer: a batch of consecutive interior pixels in one run along the
+// Windows code paths, from the frame's falloff buffer: a batch of consecutive interior pixels in one run along the
 // buffer's rows, any other batch pixel by pixel.
 inline void falloffsFromBuffer(const DepthFalloffBuffer &buffer, GlassLanes &g) {
     const int first = g.column[0], last = g.column[g.count - 1];
@@ -31,19 +30,18 @@ inline void falloffsFromBuffer(const DepthFalloffBuffer &buffer, GlassLanes &g) 
     }
     for (int i = 0; i < g.count; ++i) g.falloff[i] = velloraDepthFalloffFromBuffer(buffer, g.column[i], g.y);
 }
-#endif
 
 // The pixel's inside distance and smoothed falloff, read from the field.
 template <typename Pixel, typename Reader>
 void readDepths(const GlassRowContext<Pixel> &ctx, const Reader &reader, GlassLanes &g) {
     const double maxDistance = ctx.field.maxDistance;
     for (int i = 0; i < g.count; ++i) g.insideDist[i] = glassClamp(reader.distance(g.column[i], g.y), 0, maxDistance);
-#if VELLORA_WINDOWS_PATHS
-    if (ctx.falloffBuffer != nullptr) {
-        falloffsFromBuffer(*ctx.falloffBuffer, g);
-        return;
+    if constexpr (kWindowsPaths) {
+        if (ctx.falloffBuffer != nullptr) {
+            falloffsFromBuffer(*ctx.falloffBuffer, g);
+            return;
+        }
     }
-#endif
     const bool mode = ctx.info.depth > 0;
     for (int i = 0; i < g.count; ++i)
         g.falloff[i] = softDepthFalloffFrom(reader, maxDistance, g.column[i], g.y, ctx.bevel, mode);
@@ -92,16 +90,14 @@ inline void shapeSines(GlassLanes &g) {
     }
 }
 
-#if VELLORA_WINDOWS_PATHS
+// Windows code paths: the sines from the frame's memo.
 inline void rememberedSines(const ShapeSineMemo &memo, GlassLanes &g) {
     for (int i = 0; i < g.count; ++i) {
         g.sinU[i] = memoSine(memo.uKey, memo.uSine, g.column[i], g.uc[i]);
         g.sinV[i] = memoSine(memo.vKey, memo.vSine, g.y, g.vc[i]);
     }
 }
-#endif
 
-#if VELLORA_WINDOWS_PATHS
 template <typename Pixel>
 inline bool axisTablesCover(const GlassRowContext<Pixel> &ctx, int x, int y) {
     const AxisCoordinateTables *t = ctx.axisTables;
@@ -109,7 +105,7 @@ inline bool axisTablesCover(const GlassRowContext<Pixel> &ctx, int x, int y) {
            static_cast<size_t>(x) < t->columnTable.size() && static_cast<size_t>(y) < t->rowTable.size();
 }
 
-// Axes that are the image axes: the coordinates, their sines and the superellipse normal's terms
+// Windows code paths, axes that are the image axes: the coordinates, their sines and the superellipse normal's terms
 // come from the frame's tables. A pixel beyond the tables (none the kernel shades) is computed.
 template <typename Pixel>
 void tabulatedLanes(const GlassRowContext<Pixel> &ctx, const GlassFrameTerms &t, GlassLanes &g) {
@@ -142,30 +138,29 @@ void tabulatedLanes(const GlassRowContext<Pixel> &ctx, const GlassFrameTerms &t,
         g.sinV[i] = row.sine;
     }
 }
-#endif
 
 // Lens depth, lens normal (step 4) and the clamped shape coordinates with their sines (step 5).
 template <typename Pixel, typename Reader>
 void lensAndCoordinates(const GlassRowContext<Pixel> &ctx, const GlassFrameTerms &t, const Reader &reader,
                         GlassLanes &g) {
     const VelloraMaskField &f = ctx.field;
-#if VELLORA_WINDOWS_PATHS
-    if (ctx.axisTables != nullptr && ctx.axisTables->enabled) {
-        tabulatedLanes(ctx, t, g);
-        return;
+    if constexpr (kWindowsPaths) {
+        if (ctx.axisTables != nullptr && ctx.axisTables->enabled) {
+            tabulatedLanes(ctx, t, g);
+            return;
+        }
     }
-#endif
     if (f.segmentCount == 3) {
         triangleLanes(t, f, reader, g);
         return;  // the triangle's directions use no sines
     }
     superellipseLanes(t, ShapeAxes(f), g);
-#if VELLORA_WINDOWS_PATHS
-    if (ctx.sineMemo != nullptr && !ctx.sineMemo->uKey.empty()) {
-        rememberedSines(*ctx.sineMemo, g);
-        return;
+    if constexpr (kWindowsPaths) {
+        if (ctx.sineMemo != nullptr && !ctx.sineMemo->uKey.empty()) {
+            rememberedSines(*ctx.sineMemo, g);
+            return;
+        }
     }
-#endif
     shapeSines(g);
 }
 

@@ -6,11 +6,9 @@
 #include "hostapi/host.h"
 #include "effect/records/glass_info.h"
 #include "effect/records/mask_field.h"
-#if VELLORA_WINDOWS_PATHS
 #include "effect/optics/depth_falloff.h"
 #include "effect/render/axis_coordinate_tables.h"
 #include "effect/render/shape_sine_memo.h"
-#endif
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -32,12 +30,11 @@ struct GlassRowContext {
     double lightCos;
     double lightSin;
     double bevel;  // the falloff scale; one value per frame
-#if VELLORA_WINDOWS_PATHS
-    // Null buffer: the falloff is smoothed from the field for each pixel instead.
+    // The Windows code paths' per-frame tables; the macOS code paths leave them null. Null buffer:
+    // the falloff is smoothed from the field for each pixel instead.
     const DepthFalloffBuffer *falloffBuffer;
     const AxisCoordinateTables *axisTables;  // null or disabled: coordinates per pixel
     const ShapeSineMemo *sineMemo;           // null or empty: every sine computed
-#endif
 };
 
 VELLORA_NAMESPACE_END

@@ -11,10 +11,8 @@
 #include "effect/render/glass_region.h"
 #include "effect/render/glass_row_context.h"
 #include "effect/render/glass_row_kernel.h"
-#if VELLORA_WINDOWS_PATHS
 #include "effect/render/axis_coordinate_tables.h"
 #include "effect/render/shape_sine_memo.h"
-#endif
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -77,35 +75,48 @@ void renderRows(PF_LayerDef &output, GlassRowContext<Pixel> &ctx) {
     }
 }
 
+// Windows code paths: what the rows read from tables instead of computing it per pixel.
+struct FrameTables {
+    DepthFalloffBuffer falloff;
+    AxisCoordinateTables axes;
+    ShapeSineMemo sines;
+};
+
+template <typename Pixel>
+void buildFrameTables(GlassRowContext<Pixel> &ctx, FrameTables &tables) {
+    const VelloraMaskField &field = ctx.field;
+    buildDepthFalloffBuffer(field, ctx.bevel, ctx.info.depth > 0, tables.falloff);
+    ctx.falloffBuffer = &tables.falloff;
+    buildAxisCoordinateTables(field, tables.axes);
+    ctx.axisTables = &tables.axes;
+    if (!tables.axes.enabled) buildShapeSineMemo(field, tables.sines);
+    ctx.sineMemo = &tables.sines;
+}
+
+template <typename Pixel>
+void renderWithTables(PF_LayerDef &output, GlassRowContext<Pixel> &ctx) {
+    FrameTables tables;
+    buildFrameTables(ctx, tables);
+    renderRows(output, ctx);
+    giveBackScratchVector(ctx.frost.pixels);
+    giveBackScratchVector(tables.falloff.values);
+}
+
 template <typename Pixel>
 void renderGlass(const PF_LayerDef &input, PF_LayerDef &output, const GlassInfo &info,
                  const VelloraMaskField &field) {
-    GlassRowContext<Pixel> ctx{output, 0, -1, input, field, info, 0, 0, 0, 0, {}, 0, 0, 0, 0, 0
-#if VELLORA_WINDOWS_PATHS
-                               ,
-                               nullptr, nullptr, nullptr
-#endif
-    };
+    GlassRowContext<Pixel> ctx{output, 0, -1, input, field, info, 0, 0, 0, 0, {}, 0, 0, 0, 0, 0,
+                               nullptr, nullptr, nullptr};
     fillFrameValues(ctx);
     buildFrostBackdrop(input, ctx);
     ctx.bevel = velloraDepthFalloffScale(info.depth, field.minExtent, field.maxDistance, field.segmentCount);
-#if VELLORA_WINDOWS_PATHS
-    DepthFalloffBuffer falloff;
-    buildDepthFalloffBuffer(field, ctx.bevel, info.depth > 0, falloff);
-    ctx.falloffBuffer = &falloff;
-    AxisCoordinateTables axes;
-    buildAxisCoordinateTables(field, axes);
-    ctx.axisTables = &axes;
-    ShapeSineMemo sines;
-    if (!axes.enabled) buildShapeSineMemo(field, sines);
-    ctx.sineMemo = &sines;
-#endif
-    renderRows(output, ctx);
     // The frame's big buffers serve the next frame (should a row throw, they are simply freed).
-    giveBackScratchVector(ctx.frost.pixels);
-#if VELLORA_WINDOWS_PATHS
-    giveBackScratchVector(falloff.values);
-#endif
+    if constexpr (kWindowsPaths) {
+        renderWithTables(output, ctx);
+    } else {
+        renderRows(output, ctx);
+        giveBackScratchVector(ctx.frost.pixels);
+    }
 }
 
 }  // namespace

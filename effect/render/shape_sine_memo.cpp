@@ -1,6 +1,5 @@
+// Windows code paths only; the macOS module leaves it out, as nothing there calls it.
 #include "effect/render/shape_sine_memo.h"
-
-#if VELLORA_WINDOWS_PATHS
 
 #include <cmath>
 
@@ -44,5 +43,3 @@ void buildShapeSineMemo(const VelloraMaskField &field, ShapeSineMemo &memo) {
 }
 
 VELLORA_NAMESPACE_END
-
-#endif

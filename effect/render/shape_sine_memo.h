@@ -10,10 +10,6 @@
 // the sine of the same bits is the same sine, so the values are those of computing every one.
 #pragma once
 
-#include "effect/variant/code_paths.h"
-
-#if VELLORA_WINDOWS_PATHS
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -48,5 +44,3 @@ inline double memoSine(const std::vector<double> &key, const std::vector<double>
 }
 
 VELLORA_NAMESPACE_END
-
-#endif

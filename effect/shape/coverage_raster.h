@@ -2,15 +2,12 @@
 // double per layer pixel, row-major.
 #pragma once
 
-#include "effect/variant/code_paths.h"
-
-#if !VELLORA_WINDOWS_PATHS
-
 #include <algorithm>
 #include <vector>
 
 #include "hostapi/pixel_traits.h"
 #include "effect/memory/scratch_vectors.h"
+#include "effect/variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -40,5 +37,3 @@ RasterVector<double> matteCoverageRaster(const PF_LayerDef &matte, long width, l
 }
 
 VELLORA_NAMESPACE_END
-
-#endif

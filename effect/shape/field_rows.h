@@ -12,12 +12,11 @@ constexpr long kFieldRowGrain = 32768;
 // body(y) for every row; rows write only their own data.
 template <typename Body>
 void forEachFieldRow(long rows, long columns, const Body &body) {
-#if VELLORA_WINDOWS_PATHS
-    velloraParallelFor(0, rows, columns, kFieldRowGrain, body);
-#else
-    (void)columns;
-    for (long y = 0; y < rows; ++y) body(y);
-#endif
+    if constexpr (kWindowsPaths) {
+        velloraParallelFor(0, rows, columns, kFieldRowGrain, body);
+    } else {
+        for (long y = 0; y < rows; ++y) body(y);
+    }
 }
 
 // Two steps of the build that write disjoint parts of the field and read only what neither writes:
@@ -25,18 +24,17 @@ void forEachFieldRow(long rows, long columns, const Body &body) {
 // spread them), one after the other in the macOS code paths. cost: the work of each, in pixels.
 template <typename First, typename Second>
 void forBothFieldSteps(long cost, const First &first, const Second &second) {
-#if VELLORA_WINDOWS_PATHS
-    velloraParallelFor(0, 2, cost, kFieldRowGrain, [&](long step) {
-        if (step == 0)
-            first();
-        else
-            second();
-    });
-#else
-    (void)cost;
-    first();
-    second();
-#endif
+    if constexpr (kWindowsPaths) {
+        velloraParallelFor(0, 2, cost, kFieldRowGrain, [&](long step) {
+            if (step == 0)
+                first();
+            else
+                second();
+        });
+    } else {
+        first();
+        second();
+    }
 }
 
 VELLORA_NAMESPACE_END

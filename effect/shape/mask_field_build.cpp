@@ -31,16 +31,14 @@ bool wellFormed(size_t count, long width, long height, const VelloraMaskField *o
 // raster in the macOS ones; none for a filled rectangle, whose distances the Windows code paths
 // write in closed form.
 RasterBox chamferBox(const VelloraMaskField &field, const CoverageScan &scan) {
-#if VELLORA_WINDOWS_PATHS
-    (void)field;
-    return isFilledRectangle(scan) ? RasterBox{} : scan.inside;
-#else
-    (void)scan;
-    RasterBox whole;
-    whole.add(0, 0);
-    whole.add(field.width - 1, field.height - 1);
-    return whole;
-#endif
+    if constexpr (kWindowsPaths) {
+        return isFilledRectangle(scan) ? RasterBox{} : scan.inside;
+    } else {
+        RasterBox whole;
+        whole.add(0, 0);
+        whole.add(field.width - 1, field.height - 1);
+        return whole;
+    }
 }
 
 }  // namespace
@@ -92,10 +90,10 @@ bool finishMaskField(VelloraMaskField &field, const CoverageScan &scan, double f
     forBothFieldSteps(
         field.width * field.height,
         [&] {
-#if VELLORA_WINDOWS_PATHS
-            if (isFilledRectangle(scan))
-                closedFormDistance = fillRectangleDistance(field.distance.data(), field.width, scan.inside);
-#endif
+            if constexpr (kWindowsPaths) {
+                if (isFilledRectangle(scan))
+                    closedFormDistance = fillRectangleDistance(field.distance.data(), field.width, scan.inside);
+            }
             passes.takePart();
         },
         [&] {
@@ -106,8 +104,6 @@ bool finishMaskField(VelloraMaskField &field, const CoverageScan &scan, double f
     field.maxDistance = std::max(closedFormDistance, passes.largest());
     return true;
 }
-
-#if VELLORA_WINDOWS_PATHS
 
 double placeMaskField(VelloraMaskField &field, long width, long height, long originX, long originY,
                       long frameWidth, long frameHeight) {
@@ -124,11 +120,25 @@ double placeMaskField(VelloraMaskField &field, long width, long height, long ori
 
 namespace {
 
+bool wholeLayer(long width, long height, long originX, long originY, long frameWidth, long frameHeight) {
+    return originX == 0 && originY == 0 && (frameWidth <= 0 || frameWidth == width) &&
+           (frameHeight <= 0 || frameHeight == height);
+}
+
 bool buildFromAlpha(const double *coverage, size_t count, long width, long height, VelloraMaskField *out,
                     long originX, long originY, long frameWidth, long frameHeight) {
-    if (!wellFormed(count, width, height, out)) return false;
-    const double far = placeMaskField(*out, width, height, originX, originY, frameWidth, frameHeight);
-    return deriveMaskField(CoverageVectorSource{coverage, width}, *out, far);
+    if constexpr (kWindowsPaths) {
+        if (!wellFormed(count, width, height, out)) return false;
+        const double far = placeMaskField(*out, width, height, originX, originY, frameWidth, frameHeight);
+        return deriveMaskField(CoverageVectorSource{coverage, width}, *out, far);
+    } else {
+        if (!wholeLayer(width, height, originX, originY, frameWidth, frameHeight)) return false;
+        const double far = static_cast<double>(width) + static_cast<double>(height) + 4.0;
+        if (!wellFormed(count, width, height, out)) return false;
+        out->width = width;
+        out->height = height;
+        return deriveMaskField(CoverageVectorSource{coverage, width}, *out, far);
+    }
 }
 
 }  // namespace
@@ -146,31 +156,5 @@ bool velloraBuildMaskFieldFromAlpha(const RasterVector<double> &coverage, long w
     return buildFromAlpha(coverage.data(), coverage.size(), width, height, out, originX, originY, frameWidth,
                           frameHeight);
 }
-
-#else
-
-namespace {
-
-bool buildFromAlpha(const double *coverage, size_t count, long width, long height, VelloraMaskField *out) {
-    const double far = static_cast<double>(width) + static_cast<double>(height) + 4.0;
-    if (!wellFormed(count, width, height, out)) return false;
-    out->width = width;
-    out->height = height;
-    return deriveMaskField(CoverageVectorSource{coverage, width}, *out, far);
-}
-
-}  // namespace
-
-bool velloraBuildMaskFieldFromAlpha(const std::vector<double> &coverage, long width, long height,
-                                    VelloraMaskField *out) {
-    return buildFromAlpha(coverage.data(), coverage.size(), width, height, out);
-}
-
-bool velloraBuildMaskFieldFromAlpha(const RasterVector<double> &coverage, long width, long height,
-                                    VelloraMaskField *out) {
-    return buildFromAlpha(coverage.data(), coverage.size(), width, height, out);
-}
-
-#endif
 
 VELLORA_NAMESPACE_END

@@ -1,6 +1,5 @@
+// Windows code paths only; the macOS module leaves it out, as nothing there calls it.
 #include "effect/shape/mask_field_cache.h"
-
-#if VELLORA_WINDOWS_PATHS
 
 #include <cmath>
 #include <utility>
@@ -131,5 +130,3 @@ size_t maskFieldCacheEntries() { return maskFieldCache.entryCount(); }
 uint64_t maskFieldCacheBytes() { return maskFieldCache.totalBytes(); }
 
 VELLORA_NAMESPACE_END
-
-#endif

@@ -8,10 +8,6 @@
 // never written again.
 #pragma once
 
-#include "effect/variant/code_paths.h"
-
-#if VELLORA_WINDOWS_PATHS
-
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -20,6 +16,7 @@
 
 #include "hostapi/host.h"
 #include "effect/records/mask_field.h"
+#include "effect/variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -79,5 +76,3 @@ size_t maskFieldCacheEntries();
 uint64_t maskFieldCacheBytes();
 
 VELLORA_NAMESPACE_END
-
-#endif

@@ -15,12 +15,10 @@ void prepareFieldRasters(VelloraMaskField &field);
 // The steps after the scan; false when no pixel is solid or the weights do not add up to more than 0.
 bool finishMaskField(VelloraMaskField &field, const CoverageScan &scan, double far);
 
-#if VELLORA_WINDOWS_PATHS
-// Stores the raster's size and its place in the frame (a frame size <= 0 meaning the raster's);
+// Windows code paths: stores the raster's size and its place in the frame (a frame size <= 0 meaning the raster's);
 // returns the distance that stands for "farther than any real one" in that frame.
 double placeMaskField(VelloraMaskField &field, long width, long height, long originX, long originY,
                       long frameWidth, long frameHeight);
-#endif
 
 template <typename Source>
 bool deriveMaskField(const Source &source, VelloraMaskField &field, double far) {

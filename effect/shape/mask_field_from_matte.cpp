@@ -2,10 +2,8 @@
 // mask (plus a margin, so the distance transform sees outside pixels around the shape) and builds
 // the field from that part alone, reading the matte's alpha as coverage where the field's pass
 // reads its input; the values are those of a coverage copy of that part handed to
-// velloraBuildMaskFieldFromAlpha.
+// velloraBuildMaskFieldFromAlpha. The macOS module leaves it out, as nothing there calls it.
 #include "effect/shape/mask_field_build.h"
-
-#if VELLORA_WINDOWS_PATHS
 
 #include <algorithm>
 #include <cstddef>
@@ -106,5 +104,3 @@ template bool velloraBuildMaskFieldFromMatte<PF_Pixel16>(const PF_LayerDef &, lo
                                                         const PF_Rect &);
 
 VELLORA_NAMESPACE_END
-
-#endif

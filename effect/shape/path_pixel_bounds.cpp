@@ -1,6 +1,5 @@
+// Windows code paths only; the macOS module leaves it out, as nothing there calls it.
 #include "effect/shape/path_pixel_bounds.h"
-
-#if VELLORA_WINDOWS_PATHS
 
 #include <algorithm>
 #include <cmath>
@@ -56,5 +55,3 @@ bool pathPixelBounds(const PF_InData *in_data, const PF_PathDataSuite1 &pathData
 }
 
 VELLORA_NAMESPACE_END
-
-#endif

@@ -2,11 +2,8 @@
 // scan-convert only there.
 #pragma once
 
-#include "effect/variant/code_paths.h"
-
-#if VELLORA_WINDOWS_PATHS
-
 #include "hostapi/host.h"
+#include "effect/variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -20,5 +17,3 @@ bool pathPixelBounds(const PF_InData *in_data, const PF_PathDataSuite1 &pathData
                      PF_Rect &rect);
 
 VELLORA_NAMESPACE_END
-
-#endif

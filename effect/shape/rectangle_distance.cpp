@@ -1,6 +1,5 @@
+// Windows code paths only; the macOS module leaves it out, as nothing there calls it.
 #include "effect/shape/rectangle_distance.h"
-
-#if VELLORA_WINDOWS_PATHS
 
 #include <algorithm>
 #include <cmath>
@@ -38,5 +37,3 @@ double fillRectangleDistance(double *distance, long width, const RasterBox &box)
 }
 
 VELLORA_NAMESPACE_END
-
-#endif

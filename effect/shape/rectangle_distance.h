@@ -2,13 +2,10 @@
 // filled in parallel; it equals what the chamfer transform gives for the same rectangle.
 #pragma once
 
-#include "effect/variant/code_paths.h"
-
-#if VELLORA_WINDOWS_PATHS
-
 #include <vector>
 
 #include "effect/shape/coverage_scan.h"
+#include "effect/variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -20,5 +17,3 @@ bool isFilledRectangle(const CoverageScan &scan);
 double fillRectangleDistance(double *distance, long width, const RasterBox &box);
 
 VELLORA_NAMESPACE_END
-
-#endif

@@ -7,13 +7,9 @@
 #include "effect/params/control_table.h"
 #include "effect/shape/mask_field_build.h"
 #include "effect/shape/shape_host_resources.h"
-
-#if VELLORA_WINDOWS_PATHS
-#include "effect/shape/path_pixel_bounds.h"
-#else
 #include "effect/memory/scratch_vectors.h"
 #include "effect/shape/coverage_raster.h"
-#endif
+#include "effect/shape/path_pixel_bounds.h"
 
 VELLORA_NAMESPACE_BEGIN
 
@@ -30,11 +26,7 @@ struct ShapeScan {
 
 PF_Err fillOpaqueWhite(const ShapeScan &scan, PF_EffectWorld &world) {
     const PF_FillMatteSuite2 *fill = scan.suites.FillMatteSuite2();
-#if VELLORA_WINDOWS_PATHS
-    const PF_Rect *rect = &scan.rect;
-#else
-    const PF_Rect *rect = nullptr;  // the whole world
-#endif
+    const PF_Rect *rect = kWindowsPaths ? &scan.rect : nullptr;  // null: the whole world
     if (scan.deep) {
         const PF_Pixel16 white = {PF_MAX_CHAN16, PF_MAX_CHAN16, PF_MAX_CHAN16, PF_MAX_CHAN16};
         return fill->fill16(scan.in_data->effect_ref, &white, rect, &world);
@@ -46,16 +38,16 @@ PF_Err fillOpaqueWhite(const ShapeScan &scan, PF_EffectWorld &world) {
 bool buildFromMatte(const ShapeScan &scan, const PF_EffectWorld &matte, VelloraMaskField &field) {
     const long width = scan.output.width;
     const long height = scan.output.height;
-#if VELLORA_WINDOWS_PATHS
-    return scan.deep ? velloraBuildMaskFieldFromMatte<PF_Pixel16>(matte, width, height, &field, scan.rect)
-                     : velloraBuildMaskFieldFromMatte<PF_Pixel>(matte, width, height, &field, scan.rect);
-#else
-    RasterVector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
-                                           : matteCoverageRaster<PF_Pixel>(matte, width, height);
-    const bool built = velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
-    giveBackScratchVector(raster);
-    return built;
-#endif
+    if constexpr (kWindowsPaths) {
+        return scan.deep ? velloraBuildMaskFieldFromMatte<PF_Pixel16>(matte, width, height, &field, scan.rect)
+                         : velloraBuildMaskFieldFromMatte<PF_Pixel>(matte, width, height, &field, scan.rect);
+    } else {
+        RasterVector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
+                                               : matteCoverageRaster<PF_Pixel>(matte, width, height);
+        const bool built = velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
+        giveBackScratchVector(raster);
+        return built;
+    }
 }
 
 // The host scan-converts the outline into the matte's alpha; the field is built from it when the
@@ -65,11 +57,7 @@ PF_Err maskAndBuild(const ShapeScan &scan, CheckedOutPath &path, ScratchWorld &m
     MaskSuiteLease lease(*scan.in_data->pica_basicP);
     const PF_MaskSuite1 *mask = lease.acquire();
     if (mask == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
-#if VELLORA_WINDOWS_PATHS
-    PF_Rect box = scan.rect;
-#else
-    PF_Rect box = {0, 0, scan.output.width, scan.output.height};
-#endif
+    PF_Rect box = kWindowsPaths ? scan.rect : PF_Rect{0, 0, scan.output.width, scan.output.height};
     const PF_Err err = mask->PF_MaskWorldWithPath(scan.in_data->effect_ref, path.outlineAddress(), 0.0, 0.0,
                                                   false, 1.0, scan.in_data->quality, &matte.world(), &box);
     if (err != PF_Err_NONE) return err;
@@ -99,37 +87,38 @@ A_long segmentCountOf(const ShapeScan &scan, PF_PathOutlinePtr outline) {
     return err == PF_Err_NONE ? count : 0;
 }
 
-// One fetch's results: where a new field is built, what the caller gets, and (Windows) the key to
-// file a new field under.
-struct ShapeFetch {
-    ShapeFetch(VelloraMaskField &built, ShapeMaskField &result) : field(built), shape(result) {}
-
-    VelloraMaskField &field;
-    ShapeMaskField &shape;
-#if VELLORA_WINDOWS_PATHS
+// Windows code paths: the field found in the cache, or else the key to file a new field under.
+struct CacheFiling {
+    SharedMaskField cached;
     MaskFieldCacheKey key;
     bool keyValid = false;
-#endif
 };
 
-#if VELLORA_WINDOWS_PATHS
-// A field filed for the same outline and frame geometry ends the fetch before anything is
-// scan-converted; otherwise the scan shrinks to the outline's neighbourhood.
+// One fetch's results: where a new field is built, what the caller gets, and (Windows code paths,
+// else null) what the cache said.
+struct ShapeFetch {
+    VelloraMaskField &field;
+    ShapeMaskField &shape;
+    CacheFiling *filing;
+};
+
+// Windows code paths: a field filed for the same outline and frame geometry ends the fetch before
+// anything is scan-converted; otherwise the scan shrinks to the outline's neighbourhood.
 bool foundInCache(ShapeScan &scan, PF_PathOutlinePtr outline, A_long segmentCount, ShapeFetch &fetch) {
     const PF_PathDataSuite1 &pathData = *scan.suites.PathDataSuite1();
-    fetch.keyValid = maskFieldCacheKey(scan.in_data, pathData, outline, segmentCount, scan.output, fetch.key);
-    if (fetch.keyValid) {
-        if (SharedMaskField cached = maskFieldCacheFind(fetch.key)) {
-            fetch.shape.field = std::move(cached);
+    CacheFiling &filing = *fetch.filing;
+    filing.keyValid = maskFieldCacheKey(scan.in_data, pathData, outline, segmentCount, scan.output, filing.key);
+    if (filing.keyValid) {
+        if (SharedMaskField cached = maskFieldCacheFind(filing.key)) {
+            filing.cached = std::move(cached);
             fetch.shape.usable = true;
-            fetch.keyValid = false;  // nothing new to file
+            filing.keyValid = false;  // nothing new to file
             return true;
         }
     }
     pathPixelBounds(scan.in_data, pathData, outline, segmentCount, scan.output, scan.rect);
     return false;
 }
-#endif
 
 // Everything that needs the suite handler; the handler is destroyed, releasing its suites, when
 // this returns.
@@ -144,9 +133,9 @@ PF_Err fetchShape(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &
     const bool deep = (output.world_flags & PF_WorldFlag_DEEP) != 0;
     ShapeScan scan{in_data, suites, output, deep, PF_Rect{0, 0, output.width, output.height}};
     const A_long segmentCount = segmentCountOf(scan, path.outline());
-#if VELLORA_WINDOWS_PATHS
-    if (foundInCache(scan, path.outline(), segmentCount, fetch)) return path.checkIn();
-#endif
+    if constexpr (kWindowsPaths) {
+        if (foundInCache(scan, path.outline(), segmentCount, fetch)) return path.checkIn();
+    }
 
     bool built = false;
     const PF_Err result = scanConvert(scan, path, fetch.field, built);
@@ -157,37 +146,55 @@ PF_Err fetchShape(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &
     return result;
 }
 
-}  // namespace
-
-#if !VELLORA_WINDOWS_PATHS
-ShapeMaskField::~ShapeMaskField() { recycleFieldRasters(field); }
-#endif
-
-ShapeMaskField acquireShapeMaskField(PF_InData *in_data, PF_ParamDef *params[], PF_LayerDef *output) {
-    ShapeMaskField shape;
-#if VELLORA_WINDOWS_PATHS
-    // Whoever lets the field go last (this render, another one, the cache) recycles its rasters.
+// Windows code paths: the field comes from the cache or is built into a fresh shared one, which
+// is then filed. Whoever lets the field go last (this render, another one, the cache) recycles its
+// rasters.
+template <typename Held>
+void fetchShared(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &output, ShapeMaskField &shape,
+                 Held &held) {
     const std::shared_ptr<VelloraMaskField> fresh(new VelloraMaskField, [](VelloraMaskField *field) {
         recycleFieldRasters(*field);
         delete field;
     });
-    ShapeFetch fetch(*fresh, shape);
-    shape.err = fetchShape(in_data, params, *output, fetch);
-    if (shape.err == PF_Err_NONE && shape.usable && !shape.field) {
-        shape.field = fresh;
-        if (fetch.keyValid) maskFieldCacheStore(std::move(fetch.key), fresh);
+    CacheFiling filing;
+    ShapeFetch fetch{*fresh, shape, &filing};
+    shape.err = fetchShape(in_data, params, output, fetch);
+    // A failed fetch keeps no field, whatever it got as far as.
+    if (shape.err != PF_Err_NONE || !shape.usable) return;
+    if (filing.cached) {
+        held = std::move(filing.cached);
+        return;
     }
-#else
-    ShapeFetch fetch(shape.field, shape);
-    shape.err = fetchShape(in_data, params, *output, fetch);
-#endif
+    held = fresh;
+    if (filing.keyValid) maskFieldCacheStore(std::move(filing.key), fresh);
+}
+
+// The macOS code paths build straight into the field the render owns.
+template <typename Held>
+void fetchInto(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &output, ShapeMaskField &shape,
+               Held &held) {
+    if constexpr (kWindowsPaths) {
+        fetchShared(in_data, params, output, shape, held);
+    } else {
+        ShapeFetch fetch{held, shape, nullptr};
+        shape.err = fetchShape(in_data, params, output, fetch);
+    }
+}
+
+template <typename Held>
+void recycleOwnedField(Held &held) {
+    if constexpr (!kWindowsPaths) recycleFieldRasters(held);
+}
+
+}  // namespace
+
+ShapeMaskField::~ShapeMaskField() { recycleOwnedField(field); }
+
+ShapeMaskField acquireShapeMaskField(PF_InData *in_data, PF_ParamDef *params[], PF_LayerDef *output) {
+    ShapeMaskField shape;
+    fetchInto(in_data, params, *output, shape, shape.field);
     // A failed fetch has no outline to draw, whatever it got as far as.
-    if (shape.err != PF_Err_NONE) {
-        shape.usable = false;
-#if VELLORA_WINDOWS_PATHS
-        shape.field.reset();
-#endif
-    }
+    if (shape.err != PF_Err_NONE) shape.usable = false;
     return shape;
 }
 

@@ -3,29 +3,29 @@
 // resource is given back before the call returns, however it ends.
 #pragma once
 
+#include <type_traits>
+
 #include "hostapi/host.h"
 #include "effect/records/mask_field.h"
-
-#if VELLORA_WINDOWS_PATHS
 #include "effect/shape/mask_field_cache.h"
-#endif
 
 VELLORA_NAMESPACE_BEGIN
 
+// The Windows code paths share a field with the cache and with other renders; in the macOS code
+// paths the field dies with the render. The holder's type differs, so what touches it is a template
+// over that type: only this build's form is instantiated.
+using HeldMaskField = std::conditional_t<kWindowsPaths, SharedMaskField, VelloraMaskField>;
+
 struct ShapeMaskField {
-#if !VELLORA_WINDOWS_PATHS
-    // The field dies with the render; its rasters go back to the scratch shelf.
     ShapeMaskField() = default;
     ShapeMaskField(ShapeMaskField &&) = default;
     ShapeMaskField &operator=(ShapeMaskField &&) = default;
+    // An owned field's rasters go back to the scratch shelf here; a shared field's go back with its
+    // last holder.
     ~ShapeMaskField();
-#endif
+
     PF_Err err = PF_Err_NONE;
-#if VELLORA_WINDOWS_PATHS
-    SharedMaskField field;  // possibly also held by the cache and by other renders
-#else
-    VelloraMaskField field;
-#endif
+    HeldMaskField field;
     // True only when a field was built or found; without it the frame is a copy of the input.
     bool usable = false;
 };
@@ -34,12 +34,14 @@ struct ShapeMaskField {
 // suite, acquired directly, turns into 516 instead.
 ShapeMaskField acquireShapeMaskField(PF_InData *in_data, PF_ParamDef *params[], PF_LayerDef *output);
 
-inline const VelloraMaskField &shapeField(const ShapeMaskField &shape) {
-#if VELLORA_WINDOWS_PATHS
-    return *shape.field;
-#else
-    return shape.field;
-#endif
+template <typename Held>
+const VelloraMaskField &heldMaskField(const Held &held) {
+    if constexpr (kWindowsPaths)
+        return *held;
+    else
+        return held;
 }
+
+inline const VelloraMaskField &shapeField(const ShapeMaskField &shape) { return heldMaskField(shape.field); }
 
 VELLORA_NAMESPACE_END

@@ -43,23 +43,17 @@ AxisSpans projectedSpans(const VelloraMaskField &field, const CoverageScan &scan
     return s;
 }
 
-#if VELLORA_WINDOWS_PATHS
-// With unrotated axes the projections are the plain offsets, whose ends are the bounding box.
+// Windows code paths: with unrotated axes the projections are the plain offsets, whose ends are the
+// bounding box.
 AxisSpans boxSpans(const VelloraMaskField &field) {
     return {{static_cast<double>(field.minX) - field.centroidX, static_cast<double>(field.maxX) - field.centroidX},
             {static_cast<double>(field.minY) - field.centroidY, static_cast<double>(field.maxY) - field.centroidY}};
 }
-#endif
 
 }  // namespace
 
 void measureExtents(VelloraMaskField &field, const CoverageScan &scan, double theta, double far) {
-#if VELLORA_WINDOWS_PATHS
-    const AxisSpans s = theta == 0 ? boxSpans(field) : projectedSpans(field, scan, far);
-#else
-    (void)theta;
-    const AxisSpans s = projectedSpans(field, scan, far);
-#endif
+    const AxisSpans s = kWindowsPaths && theta == 0 ? boxSpans(field) : projectedSpans(field, scan, far);
     field.extentU = s.u.max - s.u.min + 1;
     field.extentV = s.v.max - s.v.min + 1;
     field.minExtent = std::min(field.extentU, field.extentV);

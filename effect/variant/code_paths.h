@@ -8,6 +8,10 @@
 // Both draw the same pixels. Everything the effect defines lives in vellora::winpaths or
 // vellora::macpaths (an inline namespace), so the two variants can be linked side by side into one
 // test program and compared.
+//
+// Code chooses between the two forms of a step with `if constexpr (kWindowsPaths)`, so both forms are
+// compiled and type-checked in either build and only this build's form runs. The preprocessor
+// chooses only what the constant cannot: the namespace's name below.
 #pragma once
 
 #ifndef VELLORA_WINDOWS_PATHS
@@ -26,3 +30,9 @@
 #define VELLORA_NAMESPACE_END \
     }                         \
     }
+
+VELLORA_NAMESPACE_BEGIN
+
+constexpr bool kWindowsPaths = VELLORA_WINDOWS_PATHS != 0;
+
+VELLORA_NAMESPACE_END

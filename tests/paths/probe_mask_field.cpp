@@ -38,8 +38,7 @@ std::vector<double> probeResult(const VelloraMaskField &f, long width, long heig
     return r;
 }
 
-#if VELLORA_WINDOWS_PATHS
-// The matte the host would fill: layer-sized, rows padded past the width.
+// Windows code paths: the matte the host would fill: layer-sized, rows padded past the width.
 template <typename Pixel>
 std::vector<double> probeMatte(const std::vector<unsigned> &alpha, long width, long height,
                                const std::vector<long> &scan) {
@@ -60,8 +59,8 @@ std::vector<double> probeMatte(const std::vector<unsigned> &alpha, long width, l
     if (!velloraBuildMaskFieldFromMatte<Pixel>(matte, width, height, &f, rect)) return {};
     return probeResult(f, width, height);
 }
-#else
-// The whole-layer coverage raster made from the matte's alpha.
+
+// macOS code paths: the whole-layer coverage raster made from the matte's alpha.
 std::vector<double> probeLayerCoverage(const std::vector<unsigned> &alpha, long width, long height, bool deep) {
     std::vector<double> coverage(alpha.size(), 0.0);
     for (size_t i = 0; i < alpha.size(); ++i)
@@ -70,7 +69,6 @@ std::vector<double> probeLayerCoverage(const std::vector<unsigned> &alpha, long 
     if (!velloraBuildMaskFieldFromAlpha(coverage, width, height, &f)) return {};
     return probeResult(f, width, height);
 }
-#endif
 
 }  // namespace
 
@@ -80,22 +78,18 @@ extern const size_t kProbeScalars = 17;
 // rectangle searched for the mask (used by the Windows code paths only).
 std::vector<double> probeMaskFieldFromMatte8(const std::vector<unsigned> &alpha, long width, long height,
                                              const std::vector<long> &scan) {
-#if VELLORA_WINDOWS_PATHS
-    return probeMatte<PF_Pixel>(alpha, width, height, scan);
-#else
-    (void)scan;
-    return probeLayerCoverage(alpha, width, height, false);
-#endif
+    if constexpr (kWindowsPaths)
+        return probeMatte<PF_Pixel>(alpha, width, height, scan);
+    else
+        return probeLayerCoverage(alpha, width, height, false);
 }
 
 std::vector<double> probeMaskFieldFromMatte16(const std::vector<unsigned> &alpha, long width, long height,
                                               const std::vector<long> &scan) {
-#if VELLORA_WINDOWS_PATHS
-    return probeMatte<PF_Pixel16>(alpha, width, height, scan);
-#else
-    (void)scan;
-    return probeLayerCoverage(alpha, width, height, true);
-#endif
+    if constexpr (kWindowsPaths)
+        return probeMatte<PF_Pixel16>(alpha, width, height, scan);
+    else
+        return probeLayerCoverage(alpha, width, height, true);
 }
 
 // The whole-layer coverage handed to the alpha build directly.

@@ -44,7 +44,6 @@ GlassInfo probeGlassInfo(const std::vector<double> &s) {
     return info;
 }
 
-#if VELLORA_WINDOWS_PATHS
 // The raster the Windows shape front end keeps: the non-zero coverage grown by 6, inside the layer.
 bool buildAroundMask(const std::vector<unsigned> &alpha, long w, long h, VelloraMaskField &field) {
     long x0 = w, y0 = h, x1 = -1, y1 = -1;
@@ -72,14 +71,13 @@ bool buildFromMatte(const std::vector<unsigned> &alpha, long w, long h, VelloraM
     const PF_Rect scan = {0, 0, static_cast<A_long>(w), static_cast<A_long>(h)};
     return velloraBuildMaskFieldFromMatte<PF_Pixel>(def, w, h, &field, scan);
 }
-#endif
 
 bool buildField(const std::vector<unsigned> &alpha, long w, long h, int source, VelloraMaskField &field) {
-#if VELLORA_WINDOWS_PATHS
-    if (source == kRasterAroundMask) return buildAroundMask(alpha, w, h, field);
-    if (source == kMatte8) return buildFromMatte(alpha, w, h, field);
-#endif
-    (void)source;
+    // The macOS code paths have one source only: the whole layer.
+    if constexpr (kWindowsPaths) {
+        if (source == kRasterAroundMask) return buildAroundMask(alpha, w, h, field);
+        if (source == kMatte8) return buildFromMatte(alpha, w, h, field);
+    }
     std::vector<double> cov(alpha.size());
     for (size_t i = 0; i < alpha.size(); ++i) cov[i] = alpha[i] / 255.0;
     return velloraBuildMaskFieldFromAlpha(cov, w, h, &field);

@@ -20,10 +20,8 @@ using namespace render_test;
 // A field whose every pixel has the same coverage and distance (none at all when distance < 0).
 VelloraMaskField uniformField(int w, int h, double cov, double distance) {
     VelloraMaskField f;
-#if VELLORA_WINDOWS_PATHS
-    f.frameWidth = w;
+    f.frameWidth = w;  // read by the Windows code paths only
     f.frameHeight = h;
-#endif
     f.width = w;
     f.height = h;
     f.centroidX = (w - 1) / 2.0;
@@ -296,12 +294,8 @@ TEST(GlassKernelPixel, EdgeFocusScalesTheInnerTerms) {
         SCOPED_TRACE(::testing::Message() << c.edgeFocus << " " << c.minExtent << " " << c.insideDist);
         GlassInfo info = defaultGlassInfo();
         info.edgeFocus = c.edgeFocus;
-        vellora::GlassRowContext<PF_Pixel> ctx{world, 0, 0, world, field, info, c.minExtent, 0.5, 1, 0.5, {}, 0, 1, 1, 0, 100
-#if VELLORA_WINDOWS_PATHS
-                                               ,
-                                               nullptr, nullptr, nullptr
-#endif
-        };
+        vellora::GlassRowContext<PF_Pixel> ctx{world, 0, 0, world, field, info, c.minExtent, 0.5, 1, 0.5, {}, 0, 1, 1, 0, 100,
+                                               nullptr, nullptr, nullptr};
         const vellora::RefractionInputs in{vellora::glassFrameTerms(ctx), 1, 0, 0, 1, ctx.bevel, info.refraction, 1,
                                            info.dispersion};
         const double bendX = in.terms.bend * 0.6 * 0.5, bendY = in.terms.bend * 0.8 * 0.5;

@@ -204,8 +204,9 @@ TEST(MaskFieldDistance, VisitsOnlyTheGivenBox) {
     EXPECT_EQ(chamferDistance(d.data(), 5, 4, RasterBox{}), 0.0);
 }
 
-#if VELLORA_WINDOWS_PATHS
+// The closed-form rectangle is the Windows code paths' alone; the macOS ones run every chamfer pass.
 TEST(MaskFieldDistance, RectangleFillEqualsTheTwoPassTransform) {
+    if constexpr (!vellora::kWindowsPaths) GTEST_SKIP() << "Windows code paths only";
     std::mt19937 rng(7);
     std::uniform_int_distribution<long> size(1, 40);
     for (int n = 0; n < 500; ++n) {
@@ -230,6 +231,7 @@ TEST(MaskFieldDistance, RectangleFillEqualsTheTwoPassTransform) {
 }
 
 TEST(MaskFieldDistance, RectangleFillSpreadOverRowsEqualsTheTwoPassTransform) {
+    if constexpr (!vellora::kWindowsPaths) GTEST_SKIP() << "Windows code paths only";
     // Large enough (width x rows over 32768) for the row loop to hand rows to other threads.
     const long w = 700, h = 420;
     RasterBox box;
@@ -244,6 +246,7 @@ TEST(MaskFieldDistance, RectangleFillSpreadOverRowsEqualsTheTwoPassTransform) {
 }
 
 TEST(MaskFieldDistance, OnlyACompletelyFilledBoxIsARectangle) {
+    if constexpr (!vellora::kWindowsPaths) GTEST_SKIP() << "Windows code paths only";
     CoverageScan scan;
     EXPECT_FALSE(isFilledRectangle(scan));
     scan.inside.add(2, 3);
@@ -253,4 +256,3 @@ TEST(MaskFieldDistance, OnlyACompletelyFilledBoxIsARectangle) {
     scan.insideCount = 7;
     EXPECT_FALSE(isFilledRectangle(scan));
 }
-#endif

@@ -333,8 +333,8 @@ TEST(MaskFieldWorked, MalformedInputIsRefusedAndLeavesTheFieldAlone) {
     }
 }
 
-#if VELLORA_WINDOWS_PATHS
 TEST(MaskFieldWorked, OriginPlacesEveryStoredPositionInTheLayer) {
+    if constexpr (!vellora::kWindowsPaths) GTEST_SKIP() << "the macOS code paths refuse a placement (see below)";
     Raster r(6, 5);
     r.fill(1, 1, 3, 2);
     VelloraMaskField f;
@@ -351,7 +351,31 @@ TEST(MaskFieldWorked, OriginPlacesEveryStoredPositionInTheLayer) {
     EXPECT_EQ(f.centroidY, 18.5);
     EXPECT_EQ(distanceAt(f, 2, 1), 1.0);
 }
-#endif
+
+// The macOS code paths' fields are the whole layer: a raster placed anywhere else is refused before
+// the field is touched, rather than built as if it were the layer.
+TEST(MaskFieldWorked, MacPathsRefuseAPlacementOtherThanTheWholeLayer) {
+    if constexpr (vellora::kWindowsPaths) GTEST_SKIP() << "macOS code paths only";
+    Raster r(6, 5);
+    r.fill(1, 1, 3, 2);
+    const struct {
+        long originX, originY, frameWidth, frameHeight;
+    } placements[] = {{40, 17, 100, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 7, 0}, {0, 0, 0, 6}};
+    for (const auto &p : placements) {
+        VelloraMaskField f;
+        f.centroidX = 5.5;
+        EXPECT_FALSE(velloraBuildMaskFieldFromAlpha(r.c, 6, 5, &f, p.originX, p.originY, p.frameWidth, p.frameHeight))
+            << p.originX << ", " << p.originY << " in " << p.frameWidth << " x " << p.frameHeight;
+        EXPECT_EQ(f.width, 0);
+        EXPECT_EQ(f.centroidX, 5.5);
+    }
+    // The whole layer, said outright, is the default.
+    VelloraMaskField whole, byDefault;
+    ASSERT_TRUE(velloraBuildMaskFieldFromAlpha(r.c, 6, 5, &whole, 0, 0, 6, 5));
+    ASSERT_TRUE(velloraBuildMaskFieldFromAlpha(r.c, 6, 5, &byDefault));
+    EXPECT_EQ(whole.centroidX, byDefault.centroidX);
+    EXPECT_EQ(whole.distance, byDefault.distance);
+}
 
 // The extents against their definition, walked over every solid pixel: the span of the projections
 // dx * axisU + dy * axisV, plus one. Turned shapes whose rows hold gaps, single pixels and faint

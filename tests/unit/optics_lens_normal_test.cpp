@@ -189,8 +189,9 @@ TEST(LensNormal, HasUnitLengthEverywhereInBothModes) {
     }
 }
 
-#if VELLORA_WINDOWS_PATHS
+// Only the Windows code paths place a raster inside a larger layer.
 TEST(LensNormalThreeSegment, ReadsARasterPlacedInsideALargerLayer) {
+    if constexpr (!vellora::kWindowsPaths) GTEST_SKIP() << "Windows code paths only";
     // The same triangle with its raster moved to (17, 9) of an 80 x 70 layer: every normal moves
     // with it, also around the raster (whose border holds no shape, so reading 0 beyond it or
     // clamping to it agree).
@@ -212,6 +213,5 @@ TEST(LensNormalThreeSegment, ReadsARasterPlacedInsideALargerLayer) {
         }
     }
 }
-#endif
 
 }  // namespace

@@ -86,8 +86,9 @@ TEST(LightInwardDistance, PositionsBeyondTheLayerReadItsEdge) {
     EXPECT_DOUBLE_EQ(velloraLightInwardDistance(f, -3, 1), 12.0);
 }
 
-#if VELLORA_WINDOWS_PATHS
+// Only the Windows code paths place a raster inside a larger layer.
 TEST(LightInwardDistance, PixelsOfTheLayerOutsideTheRasterAreOutside) {
+    if constexpr (!vellora::kWindowsPaths) GTEST_SKIP() << "Windows code paths only";
     // A 3 x 3 raster of full pixels at distance 1, placed at (10, 20) of a 40 x 40 layer.
     VelloraMaskField f = emptyField(3, 3, 10, 20, 40, 40);
     for (long y = 20; y < 23; ++y)
@@ -97,6 +98,5 @@ TEST(LightInwardDistance, PixelsOfTheLayerOutsideTheRasterAreOutside) {
     EXPECT_DOUBLE_EQ(velloraLightInwardDistance(f, 9, 21), 4 / 16.0);
     EXPECT_DOUBLE_EQ(velloraLightInwardDistance(f, 5, 21), 0.0);
 }
-#endif
 
 }  // namespace

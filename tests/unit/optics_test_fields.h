@@ -21,14 +21,12 @@ inline VelloraMaskField emptyField(long width, long height, long originX = 0, lo
     VelloraMaskField f;
     f.width = width;
     f.height = height;
-#if VELLORA_WINDOWS_PATHS
-    f.originX = originX;
-    f.originY = originY;
-    f.frameWidth = frameWidth > 0 ? frameWidth : width;
-    f.frameHeight = frameHeight > 0 ? frameHeight : height;
-#else
-    (void)originX, (void)originY, (void)frameWidth, (void)frameHeight;
-#endif
+    if constexpr (vellora::kWindowsPaths) {
+        f.originX = originX;
+        f.originY = originY;
+        f.frameWidth = frameWidth > 0 ? frameWidth : width;
+        f.frameHeight = frameHeight > 0 ? frameHeight : height;
+    }
     f.coverage.assign(static_cast<size_t>(width * height), 0.0);
     f.distance.assign(static_cast<size_t>(width * height), 0.0);
     f.centroidX = vellora::fieldOriginX(f) + (width - 1) * 0.5;

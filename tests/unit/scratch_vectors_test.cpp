@@ -139,9 +139,7 @@ struct Frame {
     VelloraMaskField field;
     TestWorld<Pixel> output{1, 1};
     vellora::FrostROI<Pixel> backdrop;
-#if VELLORA_WINDOWS_PATHS
-    vellora::DepthFalloffBuffer falloff;
-#endif
+    vellora::DepthFalloffBuffer falloff;  // built by the Windows code paths only
 };
 
 // A pane over most of a 640 x 600 frame, so that every buffer of the frame is big enough to be
@@ -157,9 +155,7 @@ Frame<Pixel> renderPane(const TestWorld<Pixel> &input) {
     PF_LayerDef inputDef = input.def();
     vellora::buildBoxBlurROI<Pixel, typename PixelTraits<Pixel>::Channel>(&inputDef, frame.field, info, 9,
                                                                           &frame.backdrop);
-#if VELLORA_WINDOWS_PATHS
-    vellora::buildDepthFalloffBuffer(frame.field, 30, true, frame.falloff);
-#endif
+    if constexpr (vellora::kWindowsPaths) vellora::buildDepthFalloffBuffer(frame.field, 30, true, frame.falloff);
     return frame;
 }
 
@@ -186,9 +182,9 @@ TYPED_TEST(ScratchVectorsFrames, RecycledDirtyBuffersDrawTheSameFrame) {
     EXPECT_EQ(std::memcmp(recycled.backdrop.pixels.data(), fresh.backdrop.pixels.data(),
                           fresh.backdrop.pixels.size() * sizeof(TypeParam)),
               0);
-#if VELLORA_WINDOWS_PATHS
-    EXPECT_EQ(recycled.falloff.values, fresh.falloff.values);
-#endif
+    if constexpr (vellora::kWindowsPaths) {
+        EXPECT_EQ(recycled.falloff.values, fresh.falloff.values);
+    }
     const WorldDiff<TypeParam> diff = diffWorlds(recycled.output, fresh.output);
     EXPECT_EQ(diff.count, 0) << "first at " << diff.x << "," << diff.y;
 }
