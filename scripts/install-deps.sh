@@ -9,9 +9,10 @@ set -euo pipefail
 purpose=${1:-test}
 
 # The modules and the renderer: the build tools, the renderer's image libraries (OpenImageIO for
-# every format, libpng and libdeflate for its own PNG files) and its JSON reader.
+# every format, libpng and libdeflate for its own PNG files; stb's reader, header-only, for the PNG
+# codec of the Windows build, which a whole Linux build also compiles) and its JSON reader.
 demo_packages=(cmake g++ make pkg-config
-               libopenimageio-dev nlohmann-json3-dev zlib1g-dev libpng-dev libdeflate-dev)
+               libopenimageio-dev nlohmann-json3-dev zlib1g-dev libpng-dev libdeflate-dev libstb-dev)
 
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                # the tests' references and tools: oiiotool, Cairo, the contact sheet's fonts, the
@@ -19,10 +20,9 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                openimageio-tools libcairo2-dev fonts-dejavu-core python3
                # fuzzing: clang, libFuzzer and clang's sanitizer runtimes
                clang libfuzzer-14-dev libclang-rt-14-dev
-               # the Windows build: cross compiler, its zlib, header-only libraries it shares with
-               # Linux, GoogleTest's sources, Wine to run the programs, pefile to read the module's
-               # tables
-               g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev googletest wine64 python3-pefile
+               # the Windows build: cross compiler, its zlib, GoogleTest's sources, Wine to run the
+               # programs, pefile to read the module's tables
+               g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 python3-pefile
                # the benchmarks: libvips for the remap they measure the frame against, GNU time
                libvips-dev time)
 
