@@ -8,7 +8,6 @@ The rules, one per area of the tree (the first area whose folder holds the file 
                        <dispatch/dispatch.h>), hostapi/, and effect folders of its own tier or below:
                        plugin | params shape render | optics frost | records | parallel memory | variant
   hostapi/             itself, and the host SDK's own headers by their bare names
-(A header beside the file may be named bare; the effect always names the folder.)
   headless/raster/     hostapi/ and itself: the scan converter knows nothing of the host around it
   headless/            hostapi/ and headless/: never the renderer, and never the effect, which it
                        reaches only through the module's exported entry points, as a host does
@@ -18,7 +17,8 @@ The rules, one per area of the tree (the first area whose folder holds the file 
   examples/            nothing of the tree
   tests/               anything of the tree but bench/
   bench/               anything of the tree but tests/
-So nothing outside tests/ and bench/ includes a test, a benchmark or their shared fixtures.
+So nothing outside tests/ and bench/ includes a test, a benchmark or their shared fixtures. Outside
+the effect, a header beside the including file may be named bare; the effect always names the folder.
 
 Nor may a unit (a header with its source file of the same name) reach itself again through the
 units it includes: such a circle means neither can be read, built or tested without the other.
