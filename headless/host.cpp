@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <stdexcept>
-#include <utility>
 
 #include "headless/host_call.h"
 #include "headless/host_callbacks.h"

@@ -1,8 +1,8 @@
 // The outward unit normal of the glass surface at a layer pixel, and how far a pixel lies inside the
 // edge. Pure functions of the field; safe from any number of rows at once.
 //
-// The forms of the normal below, and the light's distance in light_inward_distance.h, are written
-// once over a field reader (effect/records/field_reader.h) so that the kernel can read the rasters directly
+// The forms of the normal below, and the light's distance in light_inward_distance.h, are written once
+// over a field reader (effect/records/field_reader.h) so that the kernel can read the rasters directly
 // away from their edges; the two named functions read through the general lookup.
 #pragma once
 

@@ -1,8 +1,8 @@
 // Readers of a field's two rasters at layer pixels, for code written once over how it reads.
 //
-// FieldLookupReader is the general lookup (effect/records/field_lookup.h): clamped to the layer, shifted by
-// the origin, 0 outside the raster. Inside the field's direct window the lookup always lands on a
-// raster element without clamping, so FieldDirectReader there indexes the raster itself and reads
+// FieldLookupReader is the general lookup (effect/records/field_lookup.h): clamped to the layer,
+// shifted by the origin, 0 outside the raster. Inside the field's direct window the lookup always lands
+// on a raster element without clamping, so FieldDirectReader there indexes the raster itself and reads
 // the same values; per-pixel code that reads up to `reach` pixels around its centre may use it for
 // every centre inside fieldDirectWindow(field, reach).
 #pragma once

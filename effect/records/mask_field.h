@@ -4,7 +4,8 @@
 //
 // In the Windows code paths the raster covers only the mask's neighbourhood and is placed by an
 // origin inside a frame (the layer); in the macOS code paths the raster is the whole layer, and the
-// placement members stay 0 and are read by nothing: the accessors below stand for them.
+// placement members, which then say just that, are read by nothing: the accessors below stand for
+// them.
 #pragma once
 
 #include <vector>

@@ -1,7 +1,7 @@
 // Steps of the glass kernel that build the glass colour, over a batch of glass pixels
-// (effect/render/glass_lanes.h): refraction with dispersion, depth shading, glass colour, cool tint, light
-// stroke and grain. Channel values are doubles in the world's own scale; the frame terms carry the
-// 8-bit constants to 16 bits. The samples and the light's distance read images and stay scalar; the
+// (effect/render/glass_lanes.h): refraction with dispersion, depth shading, glass colour, cool tint,
+// light stroke and grain. Channel values are doubles in the world's own scale; the frame terms carry
+// the 8-bit constants to 16 bits. The samples and the light's distance read images and stay scalar; the
 // rest is plain arithmetic in loops without per-pixel branches.
 #pragma once
 

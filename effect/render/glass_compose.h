@@ -1,5 +1,5 @@
-// The last step of the glass kernel over a batch of glass pixels (effect/render/glass_lanes.h): the built
-// colour mixed over the input pixel by the coverage, alpha raised to the coverage, every value
+// The last step of the glass kernel over a batch of glass pixels (effect/render/glass_lanes.h): the
+// built colour mixed over the input pixel by the coverage, alpha raised to the coverage, every value
 // clamped to [0, white] (NaN to 0) and truncated toward zero, then stored at the pixels' columns.
 #pragma once
 

@@ -1,8 +1,8 @@
-// Steps of the glass kernel that read the shape, over a batch of glass pixels (effect/render/glass_lanes.h):
-// the depth terms, then the lens normal and the clamped shape coordinates with their sines. Field
-// reads go through a field reader (effect/records/field_reader.h). The Windows code paths take the falloff
-// from the frame's buffer and, when the axes are the image axes, the coordinates and the normal from
-// the frame's tables; the values are the same.
+// Steps of the glass kernel that read the shape, over a batch of glass pixels
+// (effect/render/glass_lanes.h): the depth terms, then the lens normal and the clamped shape
+// coordinates with their sines. Field reads go through a field reader (effect/records/field_reader.h).
+// The Windows code paths take the falloff from the frame's buffer and, when the axes are the image
+// axes, the coordinates and the normal from the frame's tables; the values are the same.
 #pragma once
 
 #include <cmath>
@@ -18,8 +18,8 @@
 
 VELLORA_NAMESPACE_BEGIN
 
-// Windows code paths, from the frame's falloff buffer: a batch of consecutive interior pixels in one run along the
-// buffer's rows, any other batch pixel by pixel.
+// Windows code paths, from the frame's falloff buffer: a batch of consecutive interior pixels in one
+// run along the buffer's rows, any other batch pixel by pixel.
 inline void falloffsFromBuffer(const DepthFalloffBuffer &buffer, GlassLanes &g) {
     const int first = g.column[0], last = g.column[g.count - 1];
     const bool consecutive = last - first == g.count - 1;
@@ -105,8 +105,9 @@ inline bool axisTablesCover(const GlassRowContext<Pixel> &ctx, int x, int y) {
            static_cast<size_t>(x) < t->columnTable.size() && static_cast<size_t>(y) < t->rowTable.size();
 }
 
-// Windows code paths, axes that are the image axes: the coordinates, their sines and the superellipse normal's terms
-// come from the frame's tables. A pixel beyond the tables (none the kernel shades) is computed.
+// Windows code paths, axes that are the image axes: the coordinates, their sines and the superellipse
+// normal's terms come from the frame's tables. A pixel beyond the tables (none the kernel shades) is
+// computed.
 template <typename Pixel>
 void tabulatedLanes(const GlassRowContext<Pixel> &ctx, const GlassFrameTerms &t, GlassLanes &g) {
     const VelloraMaskField &f = ctx.field;

@@ -1,7 +1,7 @@
 // Steps of the glass kernel that decide where the backdrop is sampled, over a batch of glass pixels
-// (effect/render/glass_lanes.h): the position vector and end weight, the rim weight, the splay and stretch
-// directions, the displacement magnitudes, the optional edge focus and the sample position, then
-// the rim tint, the channel mix and the dispersion shift the samples need. Plain arithmetic; the
+// (effect/render/glass_lanes.h): the position vector and end weight, the rim weight, the splay and
+// stretch directions, the displacement magnitudes, the optional edge focus and the sample position,
+// then the rim tint, the channel mix and the dispersion shift the samples need. Plain arithmetic; the
 // per-frame choices (triangle or not, edge focus) are made outside the loop.
 #pragma once
 

@@ -127,18 +127,12 @@ bool wholeLayer(long width, long height, long originX, long originY, long frameW
 
 bool buildFromAlpha(const double *coverage, size_t count, long width, long height, VelloraMaskField *out,
                     long originX, long originY, long frameWidth, long frameHeight) {
-    if constexpr (kWindowsPaths) {
-        if (!wellFormed(count, width, height, out)) return false;
-        const double far = placeMaskField(*out, width, height, originX, originY, frameWidth, frameHeight);
-        return deriveMaskField(CoverageVectorSource{coverage, width}, *out, far);
-    } else {
-        if (!wholeLayer(width, height, originX, originY, frameWidth, frameHeight)) return false;
-        const double far = static_cast<double>(width) + static_cast<double>(height) + 4.0;
-        if (!wellFormed(count, width, height, out)) return false;
-        out->width = width;
-        out->height = height;
-        return deriveMaskField(CoverageVectorSource{coverage, width}, *out, far);
-    }
+    // The macOS code paths read every field as the whole layer (fieldOriginX and the rest), so a
+    // raster placed anywhere else would be misread: it is refused.
+    if (!kWindowsPaths && !wholeLayer(width, height, originX, originY, frameWidth, frameHeight)) return false;
+    if (!wellFormed(count, width, height, out)) return false;
+    const double far = placeMaskField(*out, width, height, originX, originY, frameWidth, frameHeight);
+    return deriveMaskField(CoverageVectorSource{coverage, width}, *out, far);
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ template <typename Pixel>
 bool velloraBuildMaskFieldFromMatte(const PF_LayerDef &matte, long frameWidth, long frameHeight,
                                     VelloraMaskField *out, const PF_Rect &scanRect);
 
-// Hands a field's two rasters to the scratch shelf (effect/memory/scratch_vectors.h) once no one reads the
-// field any more, so that the next field built takes them instead of fresh memory.
+// Hands a field's two rasters to the scratch shelf (effect/memory/scratch_vectors.h) once no one reads
+// the field any more, so that the next field built takes them instead of fresh memory.
 void recycleFieldRasters(VelloraMaskField &field);
 
 VELLORA_NAMESPACE_END

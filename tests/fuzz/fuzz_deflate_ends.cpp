@@ -1,6 +1,6 @@
-// The PNG writer's walk over deflate blocks (renderer/imagefiles/png/deflate_ends.h), given any bytes. It never reads
-// outside them; what it accepts ends within the last byte; and any stream zlib's own inflate takes
-// whole, to its last byte, the walk takes too and ends at the same bit.
+// The PNG writer's walk over deflate blocks (renderer/imagefiles/png/deflate_ends.h), given any bytes.
+// It never reads outside them; what it accepts ends within the last byte; and any stream zlib's own
+// inflate takes whole, to its last byte, the walk takes too and ends at the same bit.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

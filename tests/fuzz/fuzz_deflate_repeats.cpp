@@ -1,6 +1,6 @@
-// The PNG writer's deflate without a search (renderer/imagefiles/png/deflate_repeats.h), given any bytes and any row
-// layout: zlib's own inflate takes the stream whole, to its last byte, and gives back the bytes.
-// The input's first three bytes choose the layout and whether the stream is the last piece:
+// The PNG writer's deflate without a search (renderer/imagefiles/png/deflate_repeats.h), given any
+// bytes and any row layout: zlib's own inflate takes the stream whole, to its last byte, and gives back
+// the bytes. The input's first three bytes choose the layout and whether the stream is the last piece:
 //   [0] pixel bytes (1 to 8)   [1..2] row bytes, little-endian (0 to 65535, the window's limit
 //   crossed)   then the data; the last piece when the pixel byte's top bit is set.
 #include <cstddef>
