@@ -1,9 +1,10 @@
-// The PNG writer's two fast ways to deflate a frame's filtered rows, side by side on one core:
-// without a search (deflate_repeats.h) against libdeflate's fastest level with the walk over its
-// blocks that joining pieces needs (deflate_pieces.h). The frame is UHD, RGBA, a smooth picture
-// with a little grey noise as a photograph carries (as bench/renderer_keeps_up.sh's input), every
-// row filtered by the row above as the writer's fast level does. Counters: the compressed size as a
-// share of the rows.
+// The PNG writer's deflate of a frame's filtered rows on one core: ISA-L's fastest level in 4 MiB
+// pieces joined into one stream (the writer's default, png_rows/zlib_pieces.h) against libdeflate's
+// fastest level over the whole frame, the yardstick for size; and for the small files, ISA-L's most
+// thorough level in pieces against libdeflate's most thorough level over the whole frame. The
+// frame is UHD, RGBA, a smooth picture with a little grey noise as a photograph carries (as
+// bench/renderer_keeps_up.sh's input), every row filtered by the row above as the writer's fast
+// level does. Counters: the compressed size as a share of the rows.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,7 +12,12 @@
 #include <random>
 #include <vector>
 
-#include "renderer/imagefiles/png/deflate_pieces.h"
+#include <libdeflate.h>
+
+#include "renderer/imagefiles/png/isal_deflater.h"
+#include "renderer/imagefiles/png/libdeflate_whole.h"
+#include "renderer/imagefiles/png_rows/png_file_rows.h"
+#include "renderer/imagefiles/png_rows/zlib_pieces.h"
 
 namespace {
 
@@ -49,22 +55,38 @@ std::vector<unsigned char> filteredFrame(bool sixteen) {
     return rows;
 }
 
-void deflateFrame(benchmark::State &state, vellora_render::PieceCoding coding, bool sixteen) {
+enum class Way { IsalFastPieces, LibdeflateFastWhole, IsalThoroughPieces, LibdeflateThoroughWhole };
+
+std::vector<unsigned char> deflateWith(Way way, const std::vector<unsigned char> &rows, std::size_t rowBytes) {
+    using namespace vellora_render;
+    if (way == Way::LibdeflateFastWhole) {
+        libdeflate_compressor *c = libdeflate_alloc_compressor(1);
+        std::vector<unsigned char> out(libdeflate_zlib_compress_bound(c, rows.size()));
+        out.resize(libdeflate_zlib_compress(c, rows.data(), rows.size(), out.data(), out.size()));
+        libdeflate_free_compressor(c);
+        return out;
+    }
+    const bool whole = way == Way::LibdeflateThoroughWhole;
+    const std::size_t pieceRows = whole ? kHeight : kPngPieceBytes / rowBytes;
+    const std::size_t pieces = (kHeight + pieceRows - 1) / pieceRows;
+    const DeflaterMaker maker = [way]() -> std::unique_ptr<PieceDeflater> {
+        if (way == Way::LibdeflateThoroughWhole) return makeLibdeflateWhole();
+        return makeIsalDeflater(way == Way::IsalFastPieces ? 1 : 3);
+    };
+    return zlibStreamInPieces(pieces, ZlibEffort::Fastest, false, maker, [&](std::size_t i, std::vector<unsigned char> &piece) {
+        const std::size_t first = i * pieceRows * rowBytes;
+        const std::size_t end = std::min(rows.size(), first + pieceRows * rowBytes);
+        piece.assign(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(end));
+    });
+}
+
+void deflateFrame(benchmark::State &state, Way way, bool sixteen) {
     static const std::vector<unsigned char> frames[2] = {filteredFrame(false), filteredFrame(true)};
     const std::vector<unsigned char> &rows = frames[sixteen ? 1 : 0];
-    vellora_render::RowLayout layout;
-    layout.pixelBytes = sixteen ? 8 : 4;
-    layout.rowBytes = 1 + layout.pixelBytes * kWidth;
-    const std::size_t pieceRows = (std::size_t(4) << 20) / layout.rowBytes;
-    const std::size_t pieces = (kHeight + pieceRows - 1) / pieceRows;
+    const std::size_t rowBytes = 1 + (sixteen ? 8 : 4) * static_cast<std::size_t>(kWidth);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::vector<unsigned char> stream = vellora_render::deflatePieces(
-            pieces, coding, layout, false, [&](std::size_t i, std::vector<unsigned char> &piece) {
-                const std::size_t first = i * pieceRows * layout.rowBytes;
-                const std::size_t end = std::min(rows.size(), first + pieceRows * layout.rowBytes);
-                piece.assign(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(end));
-            });
+        const std::vector<unsigned char> stream = deflateWith(way, rows, rowBytes);
         bytes = stream.size();
         benchmark::DoNotOptimize(stream.data());
     }
@@ -74,9 +96,13 @@ void deflateFrame(benchmark::State &state, vellora_render::PieceCoding coding, b
 
 }  // namespace
 
-BENCHMARK_CAPTURE(deflateFrame, repeats_8bit, vellora_render::PieceCoding::Repeats, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(deflateFrame, search_8bit, vellora_render::PieceCoding::Search, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(deflateFrame, repeats_16bit, vellora_render::PieceCoding::Repeats, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(deflateFrame, search_16bit, vellora_render::PieceCoding::Search, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deflateFrame, isal1_pieces_8bit, Way::IsalFastPieces, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deflateFrame, libdeflate1_whole_8bit, Way::LibdeflateFastWhole, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deflateFrame, isal1_pieces_16bit, Way::IsalFastPieces, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deflateFrame, libdeflate1_whole_16bit, Way::LibdeflateFastWhole, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deflateFrame, isal3_pieces_8bit, Way::IsalThoroughPieces, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deflateFrame, libdeflate12_whole_8bit, Way::LibdeflateThoroughWhole, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deflateFrame, isal3_pieces_16bit, Way::IsalThoroughPieces, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deflateFrame, libdeflate12_whole_16bit, Way::LibdeflateThoroughWhole, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

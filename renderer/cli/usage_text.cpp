@@ -26,7 +26,7 @@ std::string usageText(const std::string &defaultModule) {
            "  --jobs N            render N frames at once (default 1); fewer, said on stderr, when that\n"
            "                      many would not fit in the memory available\n"
            "  --write-matte FILE  write the matte the host scan-converted for the first frame: one channel of\n"
-           "                      raw alpha (0..255, or 0..32768 in a 16-bit file)\n"
+           "                      alpha, 0..255 in an 8-bit file, 0..65535 in a 16-bit one\n"
            "  --png-compression fast|small\n"
            "                      PNG files written quickly (default), or some 10 to 15% smaller at about\n"
            "                      ten times the cost; the pixels are the same\n"

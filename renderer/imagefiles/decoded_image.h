@@ -15,6 +15,15 @@ struct FileHeader {
     bool moreThanEightBits = false;  // 16-bit, 32-bit or floating-point samples
 };
 
+// What became of the file's values on their way to 8 or 16-bit samples (sample_range_note.h says
+// it aloud).
+struct SampleRange {
+    bool aboveOne = false;  // values above 1.0 (floating-point files), clipped to white
+    bool belowZero = false;  // values below 0 (or not numbers), clipped to black
+    bool rounded = false;  // values between the samples' steps, rounded to the nearest
+    const char *held = "";  // what the file holds when rounded: "16-bit samples", "floating-point values"
+};
+
 // Decoded pixels: width x height x channels samples, interleaved, of 8 or 16 bits in host byte order.
 // Palettes, low bit depths and transparency chunks arrive expanded, as channels of their own.
 struct DecodedImage {
@@ -22,6 +31,7 @@ struct DecodedImage {
     int alphaChannel = -1;  // the channel the file names as alpha, -1 when none
     bool sixteen = false;
     std::unique_ptr<unsigned char[]> samples;  // left uninitialised until the decoder fills it
+    SampleRange range;  // what the samples lost on their way from the file
 
     std::size_t sampleCount() const { return static_cast<std::size_t>(width) * height * channels; }
     void allocate() { samples.reset(new unsigned char[sampleCount() * (sixteen ? 2 : 1)]); }

@@ -2,8 +2,10 @@
 // the Linux one (image_file_read.cpp, image_file_write.cpp: PNG through our own codec, every other
 // format through OpenImageIO) and the Windows one (image_file_png.cpp: PNG only, png_codec.h).
 //
-// Alpha is kept unassociated both ways: files hold straight colour, and the effect works on it as it
-// is, so neither reading nor writing multiplies or divides by alpha.
+// The worlds hold straight (unassociated) colour, as the effect works on it. Files are read and
+// written as their format means alpha: colour a file stores associated with alpha (EXR, TIFF marked
+// so) is divided by alpha on reading, and formats that store it associated (EXR) get it multiplied
+// on writing; PNG and TIFF are written straight.
 //
 // Every file is written whole or not at all (staged_file.h on Linux, whole_file_write.h on Windows):
 // a write that fails, for a full disk or any other reason, is reported and leaves no partial file
@@ -46,7 +48,8 @@ struct ImageShape {
 ImageShape probeInputImage(const std::string &path, Depth depth);
 
 // The image as an 8-bit or 16-bit world (Automatic: 16 when the file stores more than 8 bits per
-// channel). Grey becomes RGB and a missing alpha opaque. Throws InputError for a file that cannot be
+// channel). Grey becomes RGB and a missing alpha opaque. Values the depth clips or rounds are said
+// on stderr (sample_range_note.h). Throws InputError for a file that cannot be
 // read, holds no pixels or is larger than kMaxImageSide a side or kMaxImagePixels in all. What the
 // decoder prints about a damaged file comes after the tool's message.
 std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth);
@@ -54,8 +57,8 @@ std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth d
 // Writes the world as RGBA at its own depth (16-bit values scaled to 0..65535). Throws InputError.
 void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &options = {});
 
-// Writes the matte's raw alpha as one channel: 8 bits as they are, 16-bit values unscaled (0..32768)
-// in a 16-bit file. Throws InputError.
+// Writes the matte's alpha as one channel: 8 bits as they are, 16-bit values scaled as a world's
+// are (the host's 0..32768 to the file's 0..65535). Throws InputError.
 void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &options = {});
 
 }  // namespace vellora_render

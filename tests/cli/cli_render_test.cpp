@@ -181,7 +181,7 @@ TEST_F(CliRender, ControlSettingsReachTheEffect) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(moved.at(24, 20, c), input.at(24, 20, c));
 }
 
-TEST_F(CliRender, MatteHoldsTheHostsRawAlphaAtEitherDepth) {
+TEST_F(CliRender, MatteSpansTheFilesFullRangeAtEitherDepth) {
     ASSERT_TRUE(writeImage(file("in.png"), vellora_cli_tests::patternImage(40, 30, 4, 8)));
     for (const char *depth : {"8", "16"}) {
         const ToolResult r = runTool({"--mask", "rect:10,5,20,10.5", "--depth", depth, "--write-matte",
@@ -192,14 +192,16 @@ TEST_F(CliRender, MatteHoldsTheHostsRawAlphaAtEitherDepth) {
         ASSERT_EQ(matte.channels, 1);
         const bool deep = std::string(depth) == "16";
         EXPECT_EQ(matte.bits, deep ? 16 : 8);
-        const unsigned white = deep ? 32768u : 255u;
-        // Whole pixels in and out, and the half-covered bottom row at half of the host's white.
+        // White is the file's white (a viewer's white), not the host's 32768.
+        const unsigned white = deep ? 65535u : 255u;
+        // Whole pixels in and out, and the half-covered bottom row at half of the host's white: 16384
+        // of 32768, which the channel scale puts at 32768 of 65535 (32767.5 rounded up).
         EXPECT_EQ(matte.at(10, 5, 0), white);
         EXPECT_EQ(matte.at(29, 14, 0), white);
         EXPECT_EQ(matte.at(9, 5, 0), 0u);
         EXPECT_EQ(matte.at(30, 10, 0), 0u);
         EXPECT_EQ(matte.at(20, 16, 0), 0u);
-        EXPECT_EQ(matte.at(20, 15, 0), deep ? 16384u : 128u) << depth;
+        EXPECT_EQ(matte.at(20, 15, 0), deep ? 32768u : 128u) << depth;
     }
 }
 

@@ -19,7 +19,7 @@
 #include "renderer/imagefiles/png/png_plain_decode.h"
 #include "renderer/imagefiles/png/png_decode.h"
 #include "renderer/imagefiles/png/png_encode.h"
-#include "renderer/imagefiles/png/png_paeth.h"
+#include "renderer/imagefiles/png_rows/png_paeth.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "renderer/imagefiles/input_error.h"
 #include "renderer/imagefiles/oiio/oiio_plugin.h"
 #include "renderer/imagefiles/png/png_decode.h"
+#include "renderer/imagefiles/sample_range_note.h"
 #include "renderer/imagefiles/linux/stderr_capture.h"
 #include "renderer/imagefiles/world_samples.h"
 
@@ -64,8 +65,15 @@ FileHeader readHeader(const std::string &path) {
     return header;
 }
 
-DecodedImage decode(const std::string &path, bool sixteen) {
-    if (hasPngSignature(path)) return decodePng(path, sixteen);
+DecodedImage decode(const std::string &path, const FileHeader &header, bool sixteen) {
+    if (hasPngSignature(path)) {
+        DecodedImage image = decodePng(path, sixteen);
+        if (header.moreThanEightBits && !sixteen) {
+            image.range.rounded = true;
+            image.range.held = "16-bit samples";
+        }
+        return image;
+    }
     DecodedImage image;
     throughLibrary(path, [&](const OiioCodec &codec) { return codec.read(path, sixteen, &image); });
     return image;
@@ -93,10 +101,11 @@ std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth d
             return std::unique_ptr<headless::World>(new headless::World(
                 static_cast<A_long>(header.width), static_cast<A_long>(header.height), deep));
         });
-    const DecodedImage image = decode(path, deep);
+    const DecodedImage image = decode(path, header, deep);
     std::unique_ptr<headless::World> input = world.get();
     if (image.width != input->width() || image.height != input->height())
         cannotRead(path, "the file changed while it was read");
+    saySampleRangeNotes(path, image.range, deep);
     fillWorld(*input, image);
     return input;
 }

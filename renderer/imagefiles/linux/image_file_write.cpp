@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "renderer/imagefiles/channel_scale.h"
 #include "renderer/imagefiles/image_file.h"
 #include "renderer/imagefiles/input_error.h"
 #include "renderer/imagefiles/oiio/oiio_plugin.h"
@@ -93,7 +94,7 @@ void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, 
     const auto rowStart = [&matte](int y) { return matte.alpha.begin() + static_cast<std::ptrdiff_t>(y) * matte.width; };
     writeImage(path, spec, [&](int y, void *to) {
         if (matte.deep)
-            std::copy(rowStart(y), rowStart(y) + matte.width, static_cast<unsigned short *>(to));
+            std::transform(rowStart(y), rowStart(y) + matte.width, static_cast<unsigned short *>(to), fileFromHost16);
         else
             std::transform(rowStart(y), rowStart(y) + matte.width, static_cast<unsigned char *>(to),
                            [](A_u_short v) { return static_cast<unsigned char>(v); });

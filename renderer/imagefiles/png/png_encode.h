@@ -1,12 +1,11 @@
-// PNG files encoded by the tool itself: rows filtered as the format defines, the filtered data
-// compressed in pieces of rows on all processors (deflate_pieces.h), chunks framed with their CRCs.
-// Any PNG decoder reads them; the tests read them with the general image library.
+// PNG files encoded by the tool itself: rows filtered as the format defines (png_rows/row_filter.h),
+// the filtered data compressed in pieces of rows on all processors and joined into one zlib stream
+// (png_rows/zlib_pieces.h), chunks framed with their CRCs. Any PNG decoder reads them; the tests
+// read them with the general image library and libpng.
 //
-// Fast filters every row by the row above ("up"), which at the fastest level compresses about as
-// well as choosing per row, and deflates it by libdeflate's fastest level at 8 bits and without a
-// search at 16 (deflate_repeats.h); Small chooses the filter of each row by the usual measure (the
-// smallest sum of the filtered bytes taken as signed) and compresses at libdeflate's most thorough
-// level.
+// Fast filters every row by the row above and deflates with ISA-L's fastest level, every piece
+// ending in a full flush. Small chooses each row's filter by the usual measure and deflates at the
+// most thorough level at hand (png_encode.cpp says which).
 #pragma once
 
 #include <cstddef>
@@ -20,7 +19,7 @@ namespace vellora_render {
 using ByteSink = std::function<void(const void *data, std::size_t size)>;
 
 // Hands the whole file to out, in pieces. Throws std::bad_alloc when its buffers cannot be had.
-// spread: in pieces on every processor (else in one piece on the calling thread).
+// spread: in pieces on every processor (else on the calling thread); the file is the same.
 void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compression, bool spread,
                const ByteSink &out);
 

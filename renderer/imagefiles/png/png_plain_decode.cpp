@@ -10,7 +10,7 @@
 
 #include <libdeflate.h>
 
-#include "renderer/imagefiles/png/png_paeth.h"
+#include "renderer/imagefiles/png_rows/png_paeth.h"
 #include "renderer/imagefiles/sample_depth.h"
 
 namespace vellora_render {

@@ -8,6 +8,7 @@
 #include "renderer/imagefiles/image_file.h"
 #include "renderer/imagefiles/input_error.h"
 #include "renderer/imagefiles/portable_png/png_codec.h"
+#include "renderer/imagefiles/sample_range_note.h"
 
 namespace vellora_render {
 
@@ -32,6 +33,12 @@ std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth d
     const int bits = depth == Depth::Sixteen ? 16 : depth == Depth::Eight ? 8 : 0;
     const PngPixels png = readPng(path, bits, kMaxImageSide, kMaxImagePixels);
     const bool deep = png.bits == 16;
+    if (!deep && readPngHeader(path, kMaxImageSide, kMaxImagePixels).sixteen) {
+        SampleRange range;
+        range.rounded = true;
+        range.held = "16-bit samples";
+        saySampleRangeNotes(path, range, deep);
+    }
     std::unique_ptr<headless::World> world(new headless::World(png.width, png.height, deep));
     for (A_long y = 0; y < world->height(); ++y) {
         for (A_long x = 0; x < world->width(); ++x) {
@@ -78,6 +85,7 @@ void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, 
     png.channels = 1;
     png.bits = matte.deep ? 16 : 8;
     png.samples.assign(matte.alpha.begin(), matte.alpha.end());
+    if (matte.deep) std::transform(png.samples.begin(), png.samples.end(), png.samples.begin(), fileFromHost16);
     writePng(path, png);
 }
 

@@ -1,6 +1,10 @@
-// Reading through the general image library: headers and pixels as 8 or 16-bit samples.
+// Reading through the general image library: headers, and pixels read as floating point and made
+// 8 or 16-bit straight-alpha samples (float_samples.h).
+#include <vector>
+
 #include <OpenImageIO/imageio.h>
 
+#include "renderer/imagefiles/oiio/module/float_samples.h"
 #include "renderer/imagefiles/oiio/module/oiio_codec_parts.h"
 
 namespace vellora_render {
@@ -11,10 +15,20 @@ namespace oiio = OIIO;
 
 std::unique_ptr<oiio::ImageInput> openInput(const std::string &path, std::string *error) {
     oiio::ImageSpec config;
-    config.attribute("oiio:UnassociatedAlpha", 1);  // straight colour, never premultiplied
+    // Colour stored straight is handed over as stored (and the spec says so); colour stored
+    // associated with alpha is handed over associated, and made straight here.
+    config.attribute("oiio:UnassociatedAlpha", 1);
     std::unique_ptr<oiio::ImageInput> in = oiio::ImageInput::open(path, &config);
     if (!in) *error = failure(oiio::geterror());
     return in;
+}
+
+// What the file's values are, for the note on what the render did to them.
+const char *heldValues(const oiio::TypeDesc &format) {
+    if (format.basetype == oiio::TypeDesc::FLOAT || format.basetype == oiio::TypeDesc::HALF ||
+        format.basetype == oiio::TypeDesc::DOUBLE)
+        return "floating-point values";
+    return format.size() > 2 ? "32-bit samples" : format.size() > 1 ? "16-bit samples" : "8-bit samples";
 }
 
 }  // namespace
@@ -42,9 +56,15 @@ std::string oiioRead(const std::string &path, bool sixteen, DecodedImage *image)
     image->alphaChannel = spec.alpha_channel;
     image->sixteen = sixteen;
     image->allocate();
-    if (!in->read_image(0, 0, 0, spec.nchannels, sixteen ? oiio::TypeDesc::UINT16 : oiio::TypeDesc::UINT8,
-                        image->samples.get()))
-        return failure(in->geterror());
+    std::vector<float> values(image->sampleCount());
+    if (!in->read_image(0, 0, 0, spec.nchannels, oiio::TypeDesc::FLOAT, values.data())) return failure(in->geterror());
+    FloatLayout layout;
+    layout.channels = spec.nchannels;
+    layout.alphaChannel = spec.alpha_channel < spec.nchannels ? spec.alpha_channel : -1;
+    layout.associated = layout.alphaChannel >= 0 && spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0;
+    image->range.held = heldValues(spec.format);
+    quantiseFloats(values.data(), static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height), layout,
+                   image);
     return "";
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <OpenImageIO/filesystem.h>
@@ -18,11 +19,15 @@ namespace oiio = OIIO;
 // Rows converted and handed to the encoder at a time: a small buffer instead of a second image.
 constexpr int kBandRows = 64;
 
-oiio::ImageSpec specFor(const EncodeSpec &e) {
+// Formats whose files hold colour associated with (multiplied by) alpha by their definition. Every
+// other format with alpha is written straight, as the worlds hold it; TIFF marks it so.
+bool storesAssociated(const oiio::ImageOutput &out) { return std::string(out.format_name()) == "openexr"; }
+
+oiio::ImageSpec specFor(const EncodeSpec &e, bool associated) {
     oiio::ImageSpec spec(e.width, e.height, e.channels, e.sixteen ? oiio::TypeDesc::UINT16 : oiio::TypeDesc::UINT8);
     if (e.channels == 4) {
         spec.alpha_channel = 3;
-        spec.attribute("oiio:UnassociatedAlpha", 1);
+        if (!associated) spec.attribute("oiio:UnassociatedAlpha", 1);
     } else {
         spec.channelnames = {"Y"};
         spec.alpha_channel = -1;
@@ -30,20 +35,42 @@ oiio::ImageSpec specFor(const EncodeSpec &e) {
     return spec;
 }
 
-bool encodeRows(oiio::ImageOutput &out, const oiio::ImageSpec &spec, const RowFill &rows) {
+// RGBA samples of the band, colour multiplied by alpha, as floating point.
+template <typename Sample>
+void associate(const unsigned char *band, std::size_t pixels, float white, float *out) {
+    const Sample *samples = reinterpret_cast<const Sample *>(band);
+    for (std::size_t p = 0; p < pixels; ++p, samples += 4, out += 4) {
+        const float alpha = samples[3] / white;
+        for (int c = 0; c < 3; ++c) out[c] = samples[c] / white * alpha;
+        out[3] = alpha;
+    }
+}
+
+bool encodeRows(oiio::ImageOutput &out, const oiio::ImageSpec &spec, bool associated, const RowFill &rows) {
     const std::size_t rowBytes = spec.scanline_bytes();
-    std::vector<unsigned char> band(rowBytes * static_cast<std::size_t>(std::min(kBandRows, spec.height)));
+    const std::size_t bandRows = static_cast<std::size_t>(std::min(kBandRows, spec.height));
+    std::vector<unsigned char> band(rowBytes * bandRows);
+    std::vector<float> associatedBand(associated ? static_cast<std::size_t>(spec.width) * 4 * bandRows : 0);
     for (int top = 0; top < spec.height; top += kBandRows) {
         const int bottom = std::min(spec.height, top + kBandRows);
         for (int y = top; y < bottom; ++y) rows(y, &band[static_cast<std::size_t>(y - top) * rowBytes]);
-        if (!out.write_scanlines(top, bottom, 0, spec.format, band.data())) return false;
+        if (!associated) {
+            if (!out.write_scanlines(top, bottom, 0, spec.format, band.data())) return false;
+            continue;
+        }
+        const std::size_t pixels = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(bottom - top);
+        if (spec.format == oiio::TypeDesc::UINT16)
+            associate<unsigned short>(band.data(), pixels, 65535.0f, associatedBand.data());
+        else
+            associate<unsigned char>(band.data(), pixels, 255.0f, associatedBand.data());
+        if (!out.write_scanlines(top, bottom, 0, oiio::TypeDesc::FLOAT, associatedBand.data())) return false;
     }
     return true;
 }
 
 // Writes through out (opened by the caller) and closes it; the library's error or "".
-std::string finish(oiio::ImageOutput &out, const oiio::ImageSpec &spec, const RowFill &rows) {
-    const bool encoded = encodeRows(out, spec, rows);
+std::string finish(oiio::ImageOutput &out, const oiio::ImageSpec &spec, bool associated, const RowFill &rows) {
+    const bool encoded = encodeRows(out, spec, associated, rows);
     if (!out.close() || !encoded) return failure(out.geterror());
     return "";
 }
@@ -63,23 +90,25 @@ std::string oiioEncode(const std::string &path, const EncodeSpec &e, const RowFi
                        std::vector<unsigned char> *bytes) {
     const std::unique_ptr<oiio::ImageOutput> out = oiio::ImageOutput::create(path);
     if (!out) return failure(oiio::geterror());
-    const oiio::ImageSpec spec = specFor(e);
+    const bool associated = e.channels == 4 && storesAssociated(*out);
+    const oiio::ImageSpec spec = specFor(e, associated);
     // Room for incompressible pixels and the format's framing, so that the buffer is not moved while it
     // grows; reserved pages cost no memory until the encoder fills them.
     const std::size_t raw = spec.image_bytes();
     bytes->reserve(raw + raw / 64 + (std::size_t(1) << 16));
     oiio::Filesystem::IOVecOutput memory(*bytes);
     if (!out->set_ioproxy(&memory) || !out->open(path, spec)) return failure(out->geterror());
-    return finish(*out, spec, rows);
+    return finish(*out, spec, associated, rows);
 }
 
 std::string oiioWriteByName(const std::string &path, const std::string &file, const EncodeSpec &e,
                             const RowFill &rows) {
     const std::unique_ptr<oiio::ImageOutput> out = oiio::ImageOutput::create(path);
     if (!out) return failure(oiio::geterror());
-    const oiio::ImageSpec spec = specFor(e);
+    const bool associated = e.channels == 4 && storesAssociated(*out);
+    const oiio::ImageSpec spec = specFor(e, associated);
     if (!out->open(file, spec)) return failure(out->geterror());
-    const std::string error = finish(*out, spec, rows);
+    const std::string error = finish(*out, spec, associated, rows);
     if (!error.empty()) return error;
     const std::unique_ptr<oiio::ImageInput> in = oiio::ImageInput::open(file);
     std::vector<unsigned char> row(static_cast<std::size_t>(spec.width) * spec.nchannels);

@@ -1,0 +1,58 @@
+#include "renderer/imagefiles/oiio/module/float_samples.h"
+
+#include <cmath>
+
+namespace vellora_render {
+
+namespace {
+
+// Notes what becomes of a value the file holds: clipped, or rounded to a step of white. The steps
+// of a file's own integer samples land within a float's error of a step (white of 65535 times a
+// float's relative error is some 0.004).
+void noteFileValue(float v, float white, SampleRange &range) {
+    if (!(v >= 0.0f)) {  // below 0, or not a number
+        range.belowZero = true;
+    } else if (v > 1.0f) {
+        range.aboveOne = true;
+    } else {
+        const float scaled = v * white;
+        if (std::fabs(scaled - std::nearbyint(scaled)) > 0.02f) range.rounded = true;
+    }
+}
+
+// The nearest step of white to v, clipped to 0..white.
+template <typename Sample>
+Sample quantise(float v, float white) {
+    if (!(v >= 0.0f)) return 0;
+    if (v > 1.0f) return static_cast<Sample>(white);
+    return static_cast<Sample>(std::nearbyint(v * white));
+}
+
+template <typename Sample>
+void quantiseAll(const float *values, std::size_t pixels, const FloatLayout &layout, Sample *out, float white,
+                 SampleRange &range) {
+    const int n = layout.channels;
+    for (std::size_t p = 0; p < pixels; ++p, values += n, out += n) {
+        const float alpha = layout.alphaChannel >= 0 ? values[layout.alphaChannel] : 1.0f;
+        // Straight colour is colour over alpha; where alpha is 0 no colour shows, and what is stored
+        // (0 in a well-formed file) is kept.
+        const bool divide = layout.associated && alpha > 0.0f;
+        for (int c = 0; c < n; ++c) {
+            noteFileValue(values[c], white, range);
+            const float v = divide && c != layout.alphaChannel ? values[c] / alpha : values[c];
+            out[c] = quantise<Sample>(v, white);
+        }
+    }
+}
+
+}  // namespace
+
+void quantiseFloats(const float *values, std::size_t pixels, const FloatLayout &layout, DecodedImage *image) {
+    if (image->sixteen)
+        quantiseAll(values, pixels, layout, reinterpret_cast<unsigned short *>(image->samples.get()), 65535.0f,
+                    image->range);
+    else
+        quantiseAll(values, pixels, layout, image->samples.get(), 255.0f, image->range);
+}
+
+}  // namespace vellora_render

@@ -1,0 +1,107 @@
+// One zlib stream deflated in pieces and joined, checked by zlib's inflate, which knows nothing of
+// how it was made (and checks the Adler-32): every deflater the writers use, on data that leads
+// them to stored, fixed and dynamic blocks, cut into empty, tiny and many-block pieces.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "renderer/imagefiles/png/isal_deflater.h"
+#include "renderer/imagefiles/png/libdeflate_whole.h"
+#include "renderer/imagefiles/png_rows/zlib_pieces.h"
+#include "renderer/imagefiles/portable_png/zlib_deflater.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using namespace vellora_render;
+
+Bytes sample(const std::string &kind, std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes b(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (kind == "noise") b[i] = static_cast<unsigned char>(rng());
+        if (kind == "zeros") b[i] = 0;
+        if (kind == "rows") b[i] = static_cast<unsigned char>((i % 997) * 3 + (i / 997) * 7 + rng() % 5);
+        if (kind == "words") b[i] = static_cast<unsigned char>("glass pane frost rim "[(i * 7 + rng() % 3) % 21]);
+    }
+    return b;
+}
+
+std::string inflateZlib(const Bytes &stream, Bytes *data, std::size_t expected) {
+    data->assign(expected + 1, 0);
+    uLongf size = static_cast<uLongf>(data->size());
+    const int status = uncompress(data->data(), &size, stream.data(), static_cast<uLong>(stream.size()));
+    if (status != Z_OK) return "zlib says " + std::to_string(status);
+    data->resize(size);
+    return "";
+}
+
+struct Deflater {
+    const char *name;
+    DeflaterMaker make;
+    bool piecesOnly;  // false: a whole-stream deflater, given one piece
+};
+
+const Deflater kDeflaters[] = {
+    {"ISA-L 1", [] { return makeIsalDeflater(1); }, true},
+    {"ISA-L 3", [] { return makeIsalDeflater(3); }, true},
+    {"zlib 6", [] { return makeZlibDeflater(6); }, true},
+    {"libdeflate 12", [] { return makeLibdeflateWhole(); }, false},
+};
+
+}  // namespace
+
+TEST(ZlibPieces, JoinedPiecesInflateToTheWholeData) {
+    const std::vector<std::vector<std::size_t>> splits = {
+        {}, {70000}, {0, 1, 5}, {120000, 1, 0, 90000, 33}, {300000, 250001}, {0}};
+    for (const Deflater &deflater : kDeflaters) {
+        for (const char *kind : {"noise", "zeros", "rows", "words"}) {
+            for (const std::vector<std::size_t> &sizes : splits) {
+                if (!deflater.piecesOnly && sizes.size() > 1) continue;
+                SCOPED_TRACE(std::string(deflater.name) + ", " + kind + ", " + std::to_string(sizes.size()) + " pieces");
+                std::vector<Bytes> pieces;
+                Bytes whole;
+                for (std::size_t size : sizes) {
+                    pieces.push_back(sample(kind, size, static_cast<unsigned>(pieces.size() + size)));
+                    whole.insert(whole.end(), pieces.back().begin(), pieces.back().end());
+                }
+                const PieceFill fill = [&](std::size_t i, Bytes &bytes) { bytes = pieces[i]; };
+                const Bytes stream = zlibStreamInPieces(pieces.size(), ZlibEffort::Fastest, true, deflater.make, fill);
+                ASSERT_GE(stream.size(), 6u);
+                EXPECT_EQ((stream[0] * 256 + stream[1]) % 31, 0);  // a valid zlib header
+                Bytes back;
+                ASSERT_EQ(inflateZlib(stream, &back, whole.size()), "");
+                EXPECT_TRUE(back == whole);
+                // The same stream on one thread.
+                EXPECT_TRUE(stream == zlibStreamInPieces(pieces.size(), ZlibEffort::Fastest, false, deflater.make, fill));
+            }
+        }
+    }
+}
+
+TEST(ZlibPieces, TheHeaderRecordsTheEffortAndStaysValid) {
+    for (ZlibEffort effort : {ZlibEffort::Fastest, ZlibEffort::Most}) {
+        const Bytes stream = zlibStreamInPieces(1, effort, false, kDeflaters[0].make,
+                                                [](std::size_t, Bytes &bytes) { bytes = sample("rows", 999, 3); });
+        EXPECT_EQ(stream[0], 0x78);
+        EXPECT_EQ((stream[0] * 256 + stream[1]) % 31, 0);
+        EXPECT_EQ(stream[1] >> 6, effort == ZlibEffort::Most ? 3 : 0);
+    }
+}
+
+TEST(ZlibPieces, WhatAPieceOrADeflaterThrowsReachesTheCaller) {
+    const auto fill = [](std::size_t i, Bytes &bytes) {
+        if (i == 4) throw std::runtime_error("piece 4");
+        bytes = sample("rows", 1000, 1);
+    };
+    EXPECT_THROW(zlibStreamInPieces(6, ZlibEffort::Fastest, true, kDeflaters[0].make, fill), std::runtime_error);
+    // libdeflate cannot end a piece that others follow, and says so rather than make a broken stream.
+    EXPECT_THROW(zlibStreamInPieces(2, ZlibEffort::Most, true, kDeflaters[3].make,
+                                    [](std::size_t, Bytes &bytes) { bytes = sample("rows", 1000, 1); }),
+                 std::logic_error);
+}
