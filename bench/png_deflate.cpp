@@ -1,7 +1,8 @@
-// The PNG writer's deflate of a frame's filtered rows on one core: ISA-L's fastest level in 4 MiB
-// pieces joined into one stream (the writer's default, png_rows/zlib_pieces.h) against libdeflate's
-// fastest level over the whole frame, the yardstick for size; and for the small files, ISA-L's most
-// thorough level in pieces against libdeflate's most thorough level over the whole frame. The
+// The PNG writer's deflate of a frame's filtered rows on one core: ISA-L's levels 1 and 2 in 4 MiB
+// pieces joined into one stream (png_rows/zlib_pieces.h; the writer's fast level is ISA-L's 2)
+// against libdeflate's fastest level over the whole frame, the yardstick for size; and for the
+// small files, ISA-L's most thorough level in pieces against libdeflate's most thorough level over
+// the whole frame (the writer's small level). The
 // frame is UHD, RGBA, a smooth picture with a little grey noise as a photograph carries (as
 // bench/renderer_keeps_up.sh's input), every row filtered by the row above as the writer's fast
 // level does. Counters: the compressed size as a share of the rows.
@@ -55,7 +56,7 @@ std::vector<unsigned char> filteredFrame(bool sixteen) {
     return rows;
 }
 
-enum class Way { IsalFastPieces, LibdeflateFastWhole, IsalThoroughPieces, LibdeflateThoroughWhole };
+enum class Way { IsalFastPieces, IsalLevel2Pieces, LibdeflateFastWhole, IsalThoroughPieces, LibdeflateThoroughWhole };
 
 std::vector<unsigned char> deflateWith(Way way, const std::vector<unsigned char> &rows, std::size_t rowBytes) {
     using namespace vellora_render;
@@ -71,7 +72,7 @@ std::vector<unsigned char> deflateWith(Way way, const std::vector<unsigned char>
     const std::size_t pieces = (kHeight + pieceRows - 1) / pieceRows;
     const DeflaterMaker maker = [way]() -> std::unique_ptr<PieceDeflater> {
         if (way == Way::LibdeflateThoroughWhole) return makeLibdeflateWhole();
-        return makeIsalDeflater(way == Way::IsalFastPieces ? 1 : 3);
+        return makeIsalDeflater(way == Way::IsalFastPieces ? 1 : way == Way::IsalLevel2Pieces ? 2 : 3);
     };
     return zlibStreamInPieces(pieces, ZlibEffort::Fastest, false, maker, [&](std::size_t i, std::vector<unsigned char> &piece) {
         const std::size_t first = i * pieceRows * rowBytes;
@@ -100,6 +101,8 @@ BENCHMARK_CAPTURE(deflateFrame, isal1_pieces_8bit, Way::IsalFastPieces, false)->
 BENCHMARK_CAPTURE(deflateFrame, libdeflate1_whole_8bit, Way::LibdeflateFastWhole, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(deflateFrame, isal1_pieces_16bit, Way::IsalFastPieces, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(deflateFrame, libdeflate1_whole_16bit, Way::LibdeflateFastWhole, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deflateFrame, isal2_pieces_8bit, Way::IsalLevel2Pieces, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(deflateFrame, isal2_pieces_16bit, Way::IsalLevel2Pieces, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(deflateFrame, isal3_pieces_8bit, Way::IsalThoroughPieces, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(deflateFrame, libdeflate12_whole_8bit, Way::LibdeflateThoroughWhole, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(deflateFrame, isal3_pieces_16bit, Way::IsalThoroughPieces, true)->Unit(benchmark::kMillisecond);

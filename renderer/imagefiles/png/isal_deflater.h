@@ -1,5 +1,5 @@
-// Raw deflate of a piece by ISA-L's igzip (zlib_pieces.h): level 1 is its fastest search, level 3
-// its most thorough; a piece that is not the last ends in a full flush.
+// Raw deflate of a piece by ISA-L's igzip (zlib_pieces.h), at its level 1, 2 or 3; a piece that
+// is not the last ends in a full flush.
 #pragma once
 
 #include <memory>

@@ -38,11 +38,14 @@ void writeChunk(const ByteSink &out, const char type[4], const unsigned char *da
     out(tail, sizeof tail);
 }
 
-// Small: libdeflate's most thorough level over the whole stream, on one thread as libdeflate cannot
-// flush. On the benchmark's UHD frames (bench/png_deflate.cpp) it makes files some 10 % smaller
-// than ISA-L's most thorough level in pieces does, at several times the time; Small is the level
-// for size.
-constexpr bool kSmallWhole = true;
+// Fast: ISA-L's level 2 in pieces. On the benchmark's UHD frames (bench/png_deflate.cpp) it costs
+// about what its level 1 costs and makes files some 3 % smaller at 8 bits, within 3 % of what
+// libdeflate's fastest level makes over the whole frame (level 1: 6 % bigger).
+constexpr int kFastIsalLevel = 2;
+
+// Small: libdeflate's most thorough level over the whole stream, on one thread since libdeflate
+// cannot flush: its files are some 15 % smaller than ISA-L's most thorough level makes them in
+// pieces, which at these frames packs no tighter than its level 2.
 
 }  // namespace
 
@@ -50,10 +53,9 @@ void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compr
                const ByteSink &out) {
     const bool small = compression == PngCompression::Small;
     const PngRowPieces pieces(spec, rows, small ? RowFilterChoice::Best : RowFilterChoice::Fast,
-                              small && kSmallWhole ? 0 : kPngPieceBytes);
+                              small ? 0 : kPngPieceBytes);
     const DeflaterMaker deflater = [small]() -> std::unique_ptr<PieceDeflater> {
-        if (!small) return makeIsalDeflater(1);
-        return kSmallWhole ? makeLibdeflateWhole() : makeIsalDeflater(3);
+        return small ? makeLibdeflateWhole() : makeIsalDeflater(kFastIsalLevel);
     };
     const std::vector<unsigned char> compressed = zlibStreamInPieces(
         pieces.count(), small ? ZlibEffort::Most : ZlibEffort::Fastest, spread, deflater,

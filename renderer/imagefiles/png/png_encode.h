@@ -3,9 +3,9 @@
 // (png_rows/zlib_pieces.h), chunks framed with their CRCs. Any PNG decoder reads them; the tests
 // read them with the general image library and libpng.
 //
-// Fast filters every row by the row above and deflates with ISA-L's fastest level, every piece
-// ending in a full flush. Small chooses each row's filter by the usual measure and deflates at the
-// most thorough level at hand (png_encode.cpp says which).
+// Fast filters every row by the row above and deflates with ISA-L, every piece ending in a full
+// flush. Small chooses each row's filter by the usual measure and deflates the whole stream at
+// libdeflate's most thorough level (png_encode.cpp gives the measures).
 #pragma once
 
 #include <cstddef>
