@@ -6,25 +6,25 @@ namespace vellora_render {
 
 namespace {
 
-// Notes what becomes of a value the file holds: clipped, or rounded to a step of white. The steps
-// of a file's own integer samples land within a float's error of a step (white of 65535 times a
-// float's relative error is some 0.004).
-void noteFileValue(float v, float white, SampleRange &range) {
-    if (!(v >= 0.0f)) {  // below 0, or not a number
-        range.belowZero = true;
-    } else if (v > 1.0f) {
-        range.aboveOne = true;
-    } else {
-        const float scaled = v * white;
-        if (std::fabs(scaled - std::nearbyint(scaled)) > 0.02f) range.rounded = true;
-    }
+// Notes whether a value the file holds lies between the steps of white. The steps of a file's own
+// integer samples land within a float's error of a step (white of 65535 times a float's relative
+// error is some 0.004); the division by alpha is the tool's, not the file's, and is not counted.
+void noteStep(float v, float white, SampleRange &range) {
+    const float scaled = v * white;
+    if (v >= 0.0f && v <= 1.0f && std::fabs(scaled - std::nearbyint(scaled)) > 0.02f) range.rounded = true;
 }
 
-// The nearest step of white to v, clipped to 0..white.
+// The nearest step of white to the straight value v, clipped to 0..white and noted so.
 template <typename Sample>
-Sample quantise(float v, float white) {
-    if (!(v >= 0.0f)) return 0;
-    if (v > 1.0f) return static_cast<Sample>(white);
+Sample quantise(float v, float white, SampleRange &range) {
+    if (!(v >= 0.0f)) {  // below 0, or not a number
+        range.belowZero = true;
+        return 0;
+    }
+    if (v > 1.0f) {
+        range.aboveOne = true;
+        return static_cast<Sample>(white);
+    }
     return static_cast<Sample>(std::nearbyint(v * white));
 }
 
@@ -38,9 +38,9 @@ void quantiseAll(const float *values, std::size_t pixels, const FloatLayout &lay
         // (0 in a well-formed file) is kept.
         const bool divide = layout.associated && alpha > 0.0f;
         for (int c = 0; c < n; ++c) {
-            noteFileValue(values[c], white, range);
+            noteStep(values[c], white, range);
             const float v = divide && c != layout.alphaChannel ? values[c] / alpha : values[c];
-            out[c] = quantise<Sample>(v, white);
+            out[c] = quantise<Sample>(v, white, range);
         }
     }
 }
