@@ -1,5 +1,6 @@
 #include "renderer/imagefiles/png/isal_deflater.h"
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -23,17 +24,20 @@ public:
         stream.flush = last ? NO_FLUSH : FULL_FLUSH;
         stream.next_in = const_cast<unsigned char *>(bytes.data());
         stream.avail_in = static_cast<std::uint32_t>(bytes.size());
-        // Incompressible data grows by its stored blocks' headers; the loop covers anything beyond.
-        std::size_t used = out.size();
-        std::size_t room = bytes.size() + bytes.size() / 64 + 1024;
+        // Into the thread's own buffer, kept from piece to piece, so that no output buffer is first
+        // filled with zeros; then the bytes made are copied out. Incompressible data grows by its
+        // stored blocks' headers; the loop covers anything beyond.
+        const std::size_t room = bytes.size() + bytes.size() / 64 + 1024;
+        if (room > scratchSize_) {
+            scratch_.reset(new unsigned char[room]);
+            scratchSize_ = room;
+        }
         do {
-            out.resize(used + room);
-            stream.next_out = out.data() + used;
-            stream.avail_out = static_cast<std::uint32_t>(room);
+            stream.next_out = scratch_.get();
+            stream.avail_out = static_cast<std::uint32_t>(scratchSize_);
             if (isal_deflate(&stream) != COMP_OK) throw std::logic_error("ISA-L refused its own settings");
-            used = out.size() - stream.avail_out;
+            out.insert(out.end(), scratch_.get(), scratch_.get() + (scratchSize_ - stream.avail_out));
         } while (stream.avail_out == 0);
-        out.resize(used);
         if (stream.avail_in != 0) throw std::logic_error("ISA-L left input unread");
         return isal_adler32(1, bytes.data(), bytes.size());
     }
@@ -50,6 +54,8 @@ private:
 
     std::uint32_t level_;
     std::vector<unsigned char> levelBuffer_;
+    std::unique_ptr<unsigned char[]> scratch_;
+    std::size_t scratchSize_ = 0;
 };
 
 }  // namespace
