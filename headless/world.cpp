@@ -1,5 +1,6 @@
 #include "headless/world.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -13,21 +14,21 @@ std::atomic<bool> gWorldChecks{true};
 // With the checks off the host keeps the memory of two freed worlds for the next ones, as a real
 // host's memory manager does, so that a benchmark does not time the system handing out fresh pages.
 std::mutex gSpareLock;
-std::vector<std::vector<unsigned char>> gSpareMemory;
+std::vector<WorldMemory> gSpareMemory;
 constexpr std::size_t kSpareWorlds = 2;
 
-std::vector<unsigned char> takeSpareMemory(std::size_t bytes) {
+WorldMemory takeSpareMemory(std::size_t bytes) {
     std::lock_guard<std::mutex> lock(gSpareLock);
     for (std::size_t i = 0; i < gSpareMemory.size(); ++i) {
         if (gSpareMemory[i].capacity() < bytes) continue;
-        std::vector<unsigned char> memory = std::move(gSpareMemory[i]);
+        WorldMemory memory = std::move(gSpareMemory[i]);
         gSpareMemory.erase(gSpareMemory.begin() + static_cast<std::ptrdiff_t>(i));
         return memory;
     }
     return {};
 }
 
-void keepSpareMemory(std::vector<unsigned char> &memory) {
+void keepSpareMemory(WorldMemory &memory) {
     std::lock_guard<std::mutex> lock(gSpareLock);
     if (gSpareMemory.size() < kSpareWorlds) gSpareMemory.push_back(std::move(memory));
 }
@@ -42,7 +43,7 @@ std::size_t bytesPerPixel(const PF_EffectWorld &world) {
     return isDeep(world) ? sizeof(PF_Pixel16) : sizeof(PF_Pixel);
 }
 
-World::World(A_long width, A_long height, bool deep, A_long rowPadPixels) {
+World::World(A_long width, A_long height, bool deep, A_long rowPadPixels, PixelStart start) {
     if (width < 0 || height < 0 || rowPadPixels < 0) throw std::invalid_argument("negative world size");
     layer_.world_flags = PF_WorldFlag_WRITEABLE | (deep ? PF_WorldFlag_DEEP : 0);
     layer_.width = width;
@@ -57,7 +58,8 @@ World::World(A_long width, A_long height, bool deep, A_long rowPadPixels) {
     const std::size_t body = hasPixels ? static_cast<std::size_t>(layer_.rowbytes) * height : 0;
     guarded_ = worldChecks();
     if (!guarded_) memory_ = takeSpareMemory(2 * kGuardBytes + body);
-    memory_.assign(2 * kGuardBytes + body, 0);  // the pixels start at 0
+    memory_.resize(2 * kGuardBytes + body);  // grown unset; memory taken back may hold old pixels
+    if (start == PixelStart::Zeros) std::fill(memory_.begin(), memory_.end(), static_cast<unsigned char>(0));
     if (hasPixels) layer_.data = reinterpret_cast<PF_PixelPtr>(memory_.data() + kGuardBytes);
     if (!guarded_) return;
     forEachGuardRun([this](std::size_t first, std::size_t last) {

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "hostapi/effect_api.h"
@@ -25,14 +28,43 @@ bool worldChecks();
 std::size_t bytesPerPixel(const PF_EffectWorld &world);
 bool isDeep(const PF_EffectWorld &world);
 
+// What a new world's pixels hold: zeros, or nothing set, for a caller that writes every pixel before
+// anything reads one (a decoded input, an output the effect fills whole), which spares the system a
+// serial pass of zeros over memory the caller's own loops then touch first.
+enum class PixelStart { Zeros, Unset };
+
+// Memory that a vector leaves unset when it grows (plain bytes are default-initialised).
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() noexcept = default;
+    template <typename U>
+    UnsetAllocator(const UnsetAllocator<U> &) noexcept {}
+    template <typename U>
+    void construct(U *p) noexcept {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U *p, Args &&...args) {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using WorldMemory = std::vector<unsigned char, UnsetAllocator<unsigned char>>;
+
 class World {
 public:
     static constexpr std::size_t kGuardBytes = 64;
     static constexpr A_long kDefaultRowPadPixels = 3;
 
-    // A world of width x height pixels, all channels zero. A world without area has no pixel memory
-    // (data is null), as the host hands out for an empty layer.
-    World(A_long width, A_long height, bool deep, A_long rowPadPixels = kDefaultRowPadPixels);
+    // A world of width x height pixels, all channels zero (or unset, see PixelStart). A world without
+    // area has no pixel memory (data is null), as the host hands out for an empty layer.
+    World(A_long width, A_long height, bool deep, A_long rowPadPixels = kDefaultRowPadPixels,
+          PixelStart start = PixelStart::Zeros);
+    World(A_long width, A_long height, bool deep, PixelStart start)
+        : World(width, height, deep, kDefaultRowPadPixels, start) {}
     ~World();
     World(const World &) = delete;
     World &operator=(const World &) = delete;
@@ -69,7 +101,7 @@ private:
     template <typename Visit>
     void forEachGuardRun(Visit visit) const;
 
-    std::vector<unsigned char> memory_;
+    WorldMemory memory_;
     std::size_t pixelRowBytes_ = 0;  // the bytes of one row that belong to pixels
     bool guarded_ = false;           // made with the checks on
     PF_EffectWorld layer_{};

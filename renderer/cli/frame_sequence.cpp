@@ -57,7 +57,7 @@ private:
 
     // A world is made from scratch at about the cost of decoding a PNG of its size; a written frame's
     // world serves the next. The effect starts every frame with the host's copy of the input, so no
-    // pixel of the earlier frame reaches a file.
+    // pixel of the earlier frame reaches a file, and a new world needs no zeros.
     std::shared_ptr<headless::World> outputWorld() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -67,7 +67,8 @@ private:
                 return world;
             }
         }
-        return std::make_shared<headless::World>(job_.input->width(), job_.input->height(), job_.input->deep());
+        return std::make_shared<headless::World>(job_.input->width(), job_.input->height(), job_.input->deep(),
+                                                 headless::PixelStart::Unset);
     }
 
     std::shared_ptr<headless::World> renderOne(long long frame) {

@@ -63,7 +63,8 @@ std::unique_ptr<headless::World> readInput(const CliOptions &options, const Imag
     std::future<std::shared_ptr<headless::World>> firstOutput =
         std::async(std::launch::async | std::launch::deferred, [&shape] {
             return std::make_shared<headless::World>(static_cast<A_long>(shape.width),
-                                                     static_cast<A_long>(shape.height), shape.deep);
+                                                     static_cast<A_long>(shape.height), shape.deep,
+                                                     headless::PixelStart::Unset);
         });
     std::unique_ptr<headless::World> input = readInputImage(options.input, options.depth);
     std::shared_ptr<headless::World> spare = firstOutput.get();

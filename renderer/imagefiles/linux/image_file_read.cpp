@@ -98,8 +98,10 @@ std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth d
     // The host's world takes about as long to make as the file to decode: both at once.
     std::future<std::unique_ptr<headless::World>> world =
         std::async(std::launch::async | std::launch::deferred, [&header, deep] {
-            return std::unique_ptr<headless::World>(new headless::World(
-                static_cast<A_long>(header.width), static_cast<A_long>(header.height), deep));
+            // fillWorld sets every pixel.
+            return std::unique_ptr<headless::World>(new headless::World(static_cast<A_long>(header.width),
+                                                                        static_cast<A_long>(header.height), deep,
+                                                                        headless::PixelStart::Unset));
         });
     const DecodedImage image = decode(path, header, deep);
     std::unique_ptr<headless::World> input = world.get();

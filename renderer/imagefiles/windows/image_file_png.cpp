@@ -39,7 +39,8 @@ std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth d
         range.held = "16-bit samples";
         saySampleRangeNotes(path, range, deep);
     }
-    std::unique_ptr<headless::World> world(new headless::World(png.width, png.height, deep));
+    // Every pixel is set below.
+    std::unique_ptr<headless::World> world(new headless::World(png.width, png.height, deep, headless::PixelStart::Unset));
     for (A_long y = 0; y < world->height(); ++y) {
         for (A_long x = 0; x < world->width(); ++x) {
             const uint16_t *s = &png.samples[(static_cast<size_t>(y) * png.width + x) * 4];
