@@ -3,7 +3,7 @@
 // it was made: it must take the stream whole, check its Adler-32, and give back the data.
 // The input's first byte chooses the deflater (bit 0: ISA-L's fastest level, else its most
 // thorough) and whether the pieces go to several threads (bit 1); the next byte the number of
-// pieces (0 to 31); the rest is the data, cut into that many pieces at points the data's own bytes
+// pieces (0 to 31); the rest is the data (none when there is no piece), cut into that many pieces at points the data's own bytes
 // choose, so that empty and one-byte pieces occur.
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
     const int level = (input[0] & 1) != 0 ? 1 : 3;
     const bool spread = (input[0] & 2) != 0;
     const std::size_t pieces = input[1] & 31;
-    const std::vector<unsigned char> data(input + 2, input + size);
+    // No piece holds no data: the stream is then one empty block.
+    const std::vector<unsigned char> data(input + (pieces == 0 ? size : 2), input + size);
 
     // Cut points: each piece ends where the previous ended plus a length the data chooses.
     std::vector<std::size_t> ends;
