@@ -9,11 +9,12 @@ set -euo pipefail
 purpose=${1:-test}
 
 # The modules and the renderer: the build tools, the renderer's image libraries (OpenImageIO for
-# every format; libpng and libdeflate for reading its own PNG files, ISA-L for writing them; stb's
-# reader, header-only, for the PNG codec of the Windows build, which a whole Linux build also
-# compiles) and its JSON reader.
+# every format, libtiff beside it for a TIFF file's strips; libpng and libdeflate for reading its own
+# PNG files, ISA-L for writing them; stb's reader, header-only, for the PNG codec of the Windows build,
+# which a whole Linux build also compiles) and its JSON reader.
 demo_packages=(cmake g++ make pkg-config
-               libopenimageio-dev nlohmann-json3-dev zlib1g-dev libpng-dev libdeflate-dev libisal-dev libstb-dev)
+               libopenimageio-dev libtiff-dev nlohmann-json3-dev zlib1g-dev libpng-dev libdeflate-dev libisal-dev
+               libstb-dev)
 
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                # the tests' references and tools: oiiotool, Cairo, the contact sheet's fonts, the

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include "renderer/imagefiles/input_error.h"
+#include "renderer/imagefiles/png/png_data_bound.h"
 #include "renderer/imagefiles/png/png_plain_decode.h"
 #include "renderer/imagefiles/sample_depth.h"
 
@@ -79,6 +81,18 @@ public:
         png_read_end(png_, nullptr);
     }
 
+    // Before anything the size of the image is allocated: refused when the file is too small to
+    // hold the pixels its header claims.
+    void requireRoomForPixels() const {
+        struct stat status {};
+        if (::fstat(fileno(file_), &status) != 0) fail(std::strerror(errno));
+        const int bits = png_get_bit_depth(png_, info_) * png_get_channels(png_, info_);
+        const std::string shortfall = pngDataShortfall(static_cast<std::uint64_t>(status.st_size),
+                                                       png_get_image_width(png_, info_),
+                                                       png_get_image_height(png_, info_), bits);
+        if (!shortfall.empty()) fail(shortfall);
+    }
+
     FileHeader header() const {
         FileHeader header;
         header.width = png_get_image_width(png_, info_);
@@ -120,6 +134,7 @@ bool hasPngSignature(const std::string &path) {
 FileHeader decodePngHeader(const std::string &path) {
     Reader reader(path);
     reader.readInfo();
+    reader.requireRoomForPixels();
     FileHeader header = reader.header();
     header.channels = reader.expandedChannels();
     return header;
@@ -130,6 +145,7 @@ DecodedImage decodePng(const std::string &path, bool sixteen) {
     if (decodePlainPng(path, sixteen, &plain)) return plain;
     Reader reader(path);
     reader.readInfo();
+    reader.requireRoomForPixels();
     reader.expand();
     const FileHeader header = reader.header();
     DecodedImage image;

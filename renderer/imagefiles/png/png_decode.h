@@ -16,7 +16,9 @@ namespace vellora_render {
 // True when the file starts with the PNG signature (false when it cannot be read at all).
 bool hasPngSignature(const std::string &path);
 
-// Throw InputError ("cannot read PATH: why") for a file libpng refuses.
+// Throw InputError ("cannot read PATH: why") for a file libpng refuses, and for one too small to hold
+// the pixels its header claims (png_data_bound.h): read the header first, and allocate nothing for a
+// file it refuses.
 FileHeader decodePngHeader(const std::string &path);
 DecodedImage decodePng(const std::string &path, bool sixteen);
 

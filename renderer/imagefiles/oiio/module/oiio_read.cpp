@@ -6,6 +6,7 @@
 
 #include "renderer/imagefiles/oiio/module/float_samples.h"
 #include "renderer/imagefiles/oiio/module/oiio_codec_parts.h"
+#include "renderer/imagefiles/oiio/module/tiff_data_check.h"
 
 namespace vellora_render {
 
@@ -37,6 +38,12 @@ std::string oiioReadHeader(const std::string &path, FileHeader *header) {
     std::string error;
     const std::unique_ptr<oiio::ImageInput> in = openInput(path, &error);
     if (!in) return error;
+    if (in->has_error()) return failure(in->geterror());
+    // The library fills what a damaged TIFF lacks with zeros, silently: checked before the pixels of
+    // the size the header claims are allocated.
+    if (std::string(in->format_name()) == "tiff") {
+        if (std::string shortfall = tiffDataShortfall(path); !shortfall.empty()) return shortfall;
+    }
     const oiio::ImageSpec &spec = in->spec();
     header->width = spec.width;
     header->height = spec.height;
@@ -57,7 +64,8 @@ std::string oiioRead(const std::string &path, bool sixteen, DecodedImage *image)
     image->sixteen = sixteen;
     image->allocate();
     std::vector<float> values(image->sampleCount());
-    if (!in->read_image(0, 0, 0, spec.nchannels, oiio::TypeDesc::FLOAT, values.data())) return failure(in->geterror());
+    if (!in->read_image(0, 0, 0, spec.nchannels, oiio::TypeDesc::FLOAT, values.data()) || in->has_error())
+        return failure(in->geterror());
     FloatLayout layout;
     layout.channels = spec.nchannels;
     layout.alphaChannel = spec.alpha_channel < spec.nchannels ? spec.alpha_channel : -1;
