@@ -10,10 +10,13 @@
 #include "headless/layer_masks.h"
 #include "renderer/cli/available_memory.h"
 #include "renderer/cli/control_settings.h"
+#include "renderer/cli/error_text.h"
 #include "renderer/cli/exit_codes.h"
 #include "renderer/cli/frame_memory.h"
 #include "renderer/cli/frame_pattern.h"
 #include "renderer/cli/frame_sequence.h"
+#include "renderer/cli/same_file.h"
+#include "renderer/cli/usage_error.h"
 #include "renderer/imagefiles/image_file.h"
 #include "renderer/cli/masks/mask_argument.h"
 
@@ -78,22 +81,38 @@ int report(const FrameFailure &failure) {
     return kExitFailure;
 }
 
-// The matte of the first frame: that frame renders alone so that its matte is the one kept.
+// --write-matte naming a file a frame goes to would leave only one of the two.
+void refuseMatteOverFrames(const std::string &matteFile, const FrameJob &job) {
+    for (long long frame : job.frames) {
+        const std::string output = job.outputFor(frame);
+        if (namesSameFile(matteFile, output))
+            throw UsageError("--write-matte " + matteFile + " names the file of frame " + std::to_string(frame) +
+                             " (" + output + "): give the matte a file of its own");
+    }
+}
+
+// The first frame, rendered alone so that its matte is the one kept, and written with its matte:
+// both files or neither.
 int renderFirstWithMatte(headless::Host &host, FrameJob &job, const std::string &matteFile) {
-    FrameJob first = job;
-    first.frames.assign(1, job.frames.front());
-    first.showProgress = false;
+    const long long frame = job.frames.front();
+    headless::RenderRequest request = *job.request;
+    request.current_time = static_cast<A_long>(frame);
+    std::shared_ptr<headless::World> output =
+        !job.spareOutputs.empty() ? job.spareOutputs.front()
+                                  : std::make_shared<headless::World>(job.input->width(), job.input->height(),
+                                                                      job.input->deep());
     host.setKeepMattes(true);
-    const FrameFailure failure = renderFrames(host, first);
+    const PF_Err err = host.render(request, *job.input, *output);
     host.setKeepMattes(false);
-    if (failure.failed) return report(failure);
+    if (err) return report(FrameFailure{true, frame, err, "frame " + std::to_string(frame) +
+                                                              ": the effect returned error " + describeError(err)});
     headless::MatteCopy matte;
     if (!host.lastMatte(&matte)) {
         std::cerr << "vellora-render: no matte to write: the effect asked the host for none (no mask chosen, or "
                      "every strength at 0)\n";
         return kExitFailure;
     }
-    writeMatteImage(matteFile, matte, job.writeOptions);
+    writeWorldWithMatte(job.outputFor(frame), *output, matteFile, matte, job.writeOptions);
     job.frames.erase(job.frames.begin());
     return kExitSuccess;
 }
@@ -102,15 +121,9 @@ int renderFirstWithMatte(headless::Host &host, FrameJob &job, const std::string 
 
 int runRender(headless::Host &host, const CliOptions &options) {
     const headless::RenderRequest request = baseRequest(host, options);
-    const ImageShape shape = probeInputImage(options.input, options.depth);
     FrameJob job;
     job.request = &request;
     job.frames = frameList(options);
-    job.threads = framesAtOnce(options, shape, job.frames.size());
-    const std::unique_ptr<headless::World> input = readInput(options, shape, job);
-    job.input = input.get();
-    job.writeOptions.png = options.pngCompression;
-    job.showProgress = options.sequence && job.frames.size() > 1 && isatty(STDERR_FILENO) == 1;
     if (options.sequence) {
         const FramePattern pattern(options.output);
         job.outputFor = [pattern](long long frame) { return pattern.fileFor(frame); };
@@ -118,6 +131,13 @@ int runRender(headless::Host &host, const CliOptions &options) {
         const std::string output = options.output;
         job.outputFor = [output](long long) { return output; };
     }
+    if (!options.matteFile.empty()) refuseMatteOverFrames(options.matteFile, job);
+    const ImageShape shape = probeInputImage(options.input, options.depth);
+    job.threads = framesAtOnce(options, shape, job.frames.size());
+    const std::unique_ptr<headless::World> input = readInput(options, shape, job);
+    job.input = input.get();
+    job.writeOptions.png = options.pngCompression;
+    job.showProgress = options.sequence && job.frames.size() > 1 && isatty(STDERR_FILENO) == 1;
 
     if (!options.matteFile.empty()) {
         if (int status = renderFirstWithMatte(host, job, options.matteFile)) return status;

@@ -61,4 +61,10 @@ void writeWorldImage(const std::string &path, const headless::World &world, cons
 // are (the host's 0..32768 to the file's 0..65535). Throws InputError.
 void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &options = {});
 
+// A frame and its matte, both or neither: every check of both files is made before either reaches
+// its name, and when the matte still cannot, the frame's file is put back as it was (Linux; the
+// Windows build encodes both before writing either). Throws InputError.
+void writeWorldWithMatte(const std::string &path, const headless::World &world, const std::string &mattePath,
+                         const headless::MatteCopy &matte, const WriteOptions &options = {});
+
 }  // namespace vellora_render

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "test_images.h"
 #include "tool_process.h"
 
@@ -29,6 +31,10 @@ protected:
         std::ofstream(dir_.file("many.ppm")) << "P6\n65536 4097\n255\n";
         std::ofstream(dir_.file("largest.ppm")) << "P6\n65536 4096\n255\n";
         std::ofstream(dir_.file("broken.json")) << "{\"vertices\": [";
+        // Other names for OUTPUT: a link to it before it exists, a link to a file that does.
+        std::ofstream(dir_.file("existing.png")) << "an earlier render";
+        ASSERT_EQ(::symlink("out.png", dir_.file("alias.png").c_str()), 0);
+        ASSERT_EQ(::symlink(dir_.file("existing.png").c_str(), dir_.file("existing_alias.png").c_str()), 0);
     }
     std::string in() const { return dir_.file("in.png"); }
     std::string out() const { return dir_.file("out.png"); }
@@ -105,6 +111,16 @@ TEST_F(CliErrors, EachBadInputGetsAMessageAndItsStatus) {
         {"output format without alpha", {i, file("out.jpg")}, kFailure, "stores no alpha"},
         {"output format unknown", {i, file("out.nosuchformat")}, kFailure, "cannot write"},
         {"matte without a mask", {"--write-matte", file("m.png"), i, o}, kFailure, "no matte to write"},
+        {"matte over OUTPUT", {"--mask", "rect:1,1,5,5", "--write-matte", o, i, o}, kUsage,
+         "give the matte a file of its own"},
+        {"matte over OUTPUT through a link", {"--mask", "rect:1,1,5,5", "--write-matte", file("alias.png"), i, o},
+         kUsage, "give the matte a file of its own"},
+        {"matte over an existing OUTPUT through a link",
+         {"--mask", "rect:1,1,5,5", "--write-matte", file("existing_alias.png"), i, file("existing.png")}, kUsage,
+         "give the matte a file of its own"},
+        {"matte over a later frame",
+         {"--mask", "rect:1,1,5,5", "--frames", "0-2", "--write-matte", file("f_2.png"), i, file("f_%d.png")}, kUsage,
+         "names the file of frame 2"},
         {"module missing", {"--module", file("nomodule.so"), "--about"}, kFailure, "nomodule.so"},
         {"module not a module", {"--module", file("notes.png"), i, o}, kFailure, "notes.png"},
     };

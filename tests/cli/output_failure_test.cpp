@@ -89,6 +89,8 @@ TEST(OutputFailure, AFullDeviceFailsTheRunAndNamesTheFile) {
         EXPECT_TRUE(fs::is_symlink(link)) << d.label;
         EXPECT_EQ(entries(dir.path()), std::vector<std::string>{d.output}) << d.label;
         ASSERT_TRUE(isCharacterDevice("/dev/full")) << d.label;
+        // A frame is written with its matte or not at all.
+        EXPECT_EQ(entries(spare.path()), std::vector<std::string>{}) << d.label;
     }
 }
 

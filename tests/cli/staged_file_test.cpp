@@ -180,3 +180,78 @@ TEST(StagedFile, AMissingFolderIsReportedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dangling link names the file to make: the target is written and the link kept. A loop of links
+// names none.
+TEST(StagedFile, ADanglingLinkHasItsTargetMade) {
+    TempDir dir, elsewhere;
+    const std::string link = dir.file("out.png"), target = elsewhere.file("made.png");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::symlink("out.png", dir.file("via.png").c_str()), 0);  // a relative link to the link
+    EXPECT_EQ(stageChunks(dir.file("via.png"), vellora_render::systemFileCalls()), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(dir.file("via.png")));
+    EXPECT_EQ(contents(target), kChunks[0] + kChunks[1] + kChunks[2]);
+    EXPECT_EQ(entries(elsewhere.path()), std::vector<std::string>{"made.png"});
+
+    ASSERT_EQ(::symlink("loop_b.png", dir.file("loop_a.png").c_str()), 0);
+    ASSERT_EQ(::symlink("loop_a.png", dir.file("loop_b.png").c_str()), 0);
+    EXPECT_NE(stageChunks(dir.file("loop_a.png"), vellora_render::systemFileCalls())
+                  .find("Too many levels of symbolic links"),
+              std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(dir.file("loop_a.png")));
+}
+
+// Two files committed together: when the second cannot be moved into place (its close or its rename
+// fails), the first destination is as it was, the old file or none, and no temporary file is left.
+TEST(StagedFile, FilesCommittedTogetherLandBothOrNeither) {
+    const struct {
+        const char *label;
+        bool closeFails, renameFails;
+    } failures[] = {{"the second's close", true, false}, {"the second's rename", false, true}, {"nothing", false, false}};
+    for (const auto &f : failures) {
+        for (bool existed : {true, false}) {
+            TempDir dir;
+            const std::string first = dir.file("frame.png"), second = dir.file("matte.png");
+            if (existed) std::ofstream(first) << "the old frame";
+            FileCalls calls = vellora_render::systemFileCalls();
+            calls.close = [&f](int fd) {
+                const int result = ::close(fd);
+                if (!f.closeFails) return result;
+                errno = EIO;
+                return -1;
+            };
+            calls.rename = [&f](const char *from, const char *to) {
+                if (!f.renameFails) return ::rename(from, to);
+                errno = EXDEV;
+                return -1;
+            };
+            std::string message;
+            try {
+                StagedFile frame(first), matte(second, calls);
+                frame.write("new frame", 9);
+                matte.write("new matte", 9);
+                frame.commitWith(matte);
+            } catch (const InputError &e) {
+                message = e.what();
+            }
+            const bool fails = f.closeFails || f.renameFails;
+            EXPECT_EQ(message.empty(), !fails) << f.label << ": " << message;
+            if (!fails) {
+                EXPECT_EQ(contents(first), "new frame");
+                EXPECT_EQ(contents(second), "new matte");
+                continue;
+            }
+            EXPECT_EQ(message.rfind("cannot write " + second + ": ", 0), 0u) << f.label << ": " << message;
+            EXPECT_EQ(entries(dir.path()), existed ? std::vector<std::string>{"frame.png"} : std::vector<std::string>{})
+                << f.label << (existed ? ", the frame existed" : "");
+            if (existed) {
+                EXPECT_EQ(contents(first), "the old frame") << f.label;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -32,10 +33,13 @@ bool namesPng(const std::string &path) {
     return extension == "png";
 }
 
-void writePng(const std::string &path, const EncodeSpec &spec, const RowFill &rows, const WriteOptions &options) {
-    StagedFile file(path);  // before encoding, so that an unwritable folder fails at once
-    encodePng(spec, rows, options.png, options.spread, [&file](const void *data, std::size_t size) { file.write(data, size); });
-    file.commit();
+// Every write goes through a staged file that the caller commits: alone, or with another file.
+using Staged = std::unique_ptr<StagedFile>;
+
+Staged stagePng(const std::string &path, const EncodeSpec &spec, const RowFill &rows, const WriteOptions &options) {
+    Staged file(new StagedFile(path));  // before encoding, so that an unwritable folder fails at once
+    encodePng(spec, rows, options.png, options.spread, [&file](const void *data, std::size_t size) { file->write(data, size); });
+    return file;
 }
 
 const OiioCodec &codecFor(const std::string &path) {
@@ -46,45 +50,40 @@ const OiioCodec &codecFor(const std::string &path) {
     }
 }
 
-void writeThroughLibrary(const std::string &path, const EncodeSpec &spec, const RowFill &rows) {
+Staged stageThroughLibrary(const std::string &path, const EncodeSpec &spec, const RowFill &rows) {
     const OiioCodec &codec = codecFor(path);
     FormatInfo format;
     if (std::string error = codec.format(path, &format); !error.empty()) cannotWrite(path, error);
     if (spec.channels == 4 && !format.storesAlpha)
         cannotWrite(path, "the " + format.name + " format stores no alpha (use png, tif or exr)");
-    StagedFile file(path);
+    Staged file(new StagedFile(path));
     if (format.encodesInMemory) {
         std::vector<unsigned char> bytes;
         if (std::string error = codec.encode(path, spec, rows, &bytes); !error.empty()) cannotWrite(path, error);
-        file.write(bytes.data(), bytes.size());
-        file.commit();
-        return;
+        file->write(bytes.data(), bytes.size());
+        return file;
     }
-    if (file.temporaryPath().empty()) cannotWrite(path, "the " + format.name + " format can only be written to a file");
-    if (std::string error = codec.writeByName(path, file.temporaryPath(), spec, rows); !error.empty())
+    if (file->temporaryPath().empty()) cannotWrite(path, "the " + format.name + " format can only be written to a file");
+    if (std::string error = codec.writeByName(path, file->temporaryPath(), spec, rows); !error.empty())
         cannotWrite(path, error);
-    file.commitAsIs();
+    file->writtenByName();
+    return file;
 }
 
-void writeImage(const std::string &path, const EncodeSpec &spec, const RowFill &rows, const WriteOptions &options) {
-    if (namesPng(path))
-        writePng(path, spec, rows, options);
-    else
-        writeThroughLibrary(path, spec, rows);
+Staged stageImage(const std::string &path, const EncodeSpec &spec, const RowFill &rows, const WriteOptions &options) {
+    return namesPng(path) ? stagePng(path, spec, rows, options) : stageThroughLibrary(path, spec, rows);
 }
 
-}  // namespace
-
-void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &options) {
+Staged stageWorld(const std::string &path, const headless::World &world, const WriteOptions &options) {
     EncodeSpec spec;
     spec.width = world.width();
     spec.height = world.height();
     spec.channels = 4;
     spec.sixteen = world.deep();
-    writeImage(path, spec, [&world](int y, void *row) { worldRow(world, y, row); }, options);
+    return stageImage(path, spec, [&world](int y, void *row) { worldRow(world, y, row); }, options);
 }
 
-void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &options) {
+Staged stageMatte(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &options) {
     if (matte.width <= 0 || matte.height <= 0) cannotWrite(path, "the matte is empty");
     EncodeSpec spec;
     spec.width = matte.width;
@@ -92,13 +91,31 @@ void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, 
     spec.channels = 1;
     spec.sixteen = matte.deep;
     const auto rowStart = [&matte](int y) { return matte.alpha.begin() + static_cast<std::ptrdiff_t>(y) * matte.width; };
-    writeImage(path, spec, [&](int y, void *to) {
+    return stageImage(path, spec, [&](int y, void *to) {
         if (matte.deep)
             std::transform(rowStart(y), rowStart(y) + matte.width, static_cast<unsigned short *>(to), fileFromHost16);
         else
             std::transform(rowStart(y), rowStart(y) + matte.width, static_cast<unsigned char *>(to),
                            [](A_u_short v) { return static_cast<unsigned char>(v); });
     }, options);
+}
+
+}  // namespace
+
+void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &options) {
+    stageWorld(path, world, options)->commit();
+}
+
+void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &options) {
+    stageMatte(path, matte, options)->commit();
+}
+
+void writeWorldWithMatte(const std::string &path, const headless::World &world, const std::string &mattePath,
+                         const headless::MatteCopy &matte, const WriteOptions &options) {
+    // The matte first: a device it names is written in place as it is staged, before the frame.
+    const Staged matteFile = stageMatte(mattePath, matte, options);
+    const Staged frameFile = stageWorld(path, world, options);
+    frameFile->commitWith(*matteFile);
 }
 
 }  // namespace vellora_render

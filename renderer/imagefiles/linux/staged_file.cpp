@@ -44,11 +44,30 @@ std::string temporaryName(const std::string &target) {
     return folderOf(target) + "." + nameOf(target).substr(0, kMaxNameKept) + ".vellora-tmp-" + suffix;
 }
 
+// As many links in a row as the system itself follows before it gives up.
+constexpr int kMaxLinksFollowed = 40;
+
+// The name a chain of symbolic links ends at, whether or not a file has that name yet: a link whose
+// target does not exist still names the file to make. Empty after too many links (a loop).
+std::string finalName(const std::string &path) {
+    std::string name = path;
+    for (int hop = 0; hop < kMaxLinksFollowed; ++hop) {
+        struct stat status {};
+        if (::lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return name;
+        std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 4096) + 1, '\0');
+        const ssize_t length = ::readlink(name.c_str(), &target[0], target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return name;
+        target.resize(static_cast<std::size_t>(length));
+        name = !target.empty() && target[0] == '/' ? target : folderOf(name) + target;
+    }
+    return "";
+}
+
 // The destination with symbolic links followed, so that a link stays a link and its target is
-// replaced; the path as given when it does not resolve (a file yet to be made).
+// replaced, also when the target is yet to be made; the path as given when it is no link.
 std::string resolvedTarget(const std::string &destination) {
     char *real = ::realpath(destination.c_str(), nullptr);
-    if (real == nullptr) return destination;
+    if (real == nullptr) return finalName(destination);
     std::string target(real);
     std::free(real);
     return target;
@@ -58,7 +77,8 @@ std::string resolvedTarget(const std::string &destination) {
 
 const FileCalls &systemFileCalls() {
     static const FileCalls calls{[](int fd, const void *data, std::size_t size) { return ::write(fd, data, size); },
-                                 [](int fd) { return ::close(fd); }};
+                                 [](int fd) { return ::close(fd); },
+                                 [](const char *from, const char *to) { return ::rename(from, to); }};
     return calls;
 }
 
@@ -76,6 +96,7 @@ StagedFile::StagedFile(const std::string &destination, const FileCalls &calls)
         mode_ = existing.st_mode & 07777;
     }
     target_ = resolvedTarget(destination);
+    if (target_.empty()) fail(std::strerror(ELOOP));
     openTemporary(target_);
 }
 
@@ -130,30 +151,105 @@ void StagedFile::closeChecked() {
     if (calls_.close(fd) != 0) fail(std::strerror(errno));
 }
 
+void StagedFile::seal() {
+    if (sealed_) return;
+    if (!byName_) {
+        struct stat written {};
+        if (::fstat(fd_, &written) != 0) fail(std::strerror(errno));
+        if (static_cast<unsigned long long>(written.st_size) != written_)
+            fail("the file holds " + std::to_string(written.st_size) + " of the " + std::to_string(written_) +
+                 " bytes written");
+    }
+    if (keepMode_ && ::fchmod(fd_, mode_) != 0) fail(std::strerror(errno));
+    closeChecked();
+    sealed_ = true;
+}
+
+void StagedFile::rename() {
+    const int moved = calls_.rename ? calls_.rename(temporary_.c_str(), target_.c_str())
+                                    : ::rename(temporary_.c_str(), target_.c_str());
+    if (moved != 0) fail(std::strerror(errno));
+    committed_ = true;
+}
+
 void StagedFile::commit() {
     if (temporary_.empty()) {  // written in place
-        closeChecked();
+        if (fd_ >= 0) closeChecked();
         committed_ = true;
         return;
     }
-    struct stat written {};
-    if (::fstat(fd_, &written) != 0) fail(std::strerror(errno));
-    if (static_cast<unsigned long long>(written.st_size) != written_)
-        fail("the file holds " + std::to_string(written.st_size) + " of the " + std::to_string(written_) +
-             " bytes written");
-    moveIntoPlace();
+    seal();
+    rename();
 }
 
 void StagedFile::commitAsIs() {
     if (temporary_.empty()) fail("no temporary file to move into place");
-    moveIntoPlace();
+    writtenByName();
+    commit();
 }
 
-void StagedFile::moveIntoPlace() {
-    if (keepMode_ && ::fchmod(fd_, mode_) != 0) fail(std::strerror(errno));
-    closeChecked();
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(std::strerror(errno));
-    committed_ = true;
+namespace {
+
+// The file a destination held before it is replaced, kept under a hidden name (a second link to
+// it, so that the destination itself never goes missing) until the replacement is final.
+class KeptFile {
+public:
+    explicit KeptFile(const std::string &target) : target_(target) {
+        struct stat existing {};
+        if (::lstat(target.c_str(), &existing) != 0) return;  // nothing to keep: undone by removing it
+        kept_ = temporaryName(target);
+        if (::link(target.c_str(), kept_.c_str()) == 0) return;
+        // A file system without hard links: the old file moved aside instead.
+        if (::rename(target.c_str(), kept_.c_str()) == 0) return;
+        const int error = errno;
+        kept_.clear();
+        throw InputError("cannot write " + target + ": the old file cannot be kept until the file written with it is in place (" +
+                         std::strerror(error) + ")");
+    }
+    ~KeptFile() {
+        if (!kept_.empty()) ::unlink(kept_.c_str());
+    }
+    KeptFile(const KeptFile &) = delete;
+    KeptFile &operator=(const KeptFile &) = delete;
+
+    // Puts the old file (or its absence) back; false when that failed too.
+    bool putBack() {
+        if (kept_.empty()) return ::unlink(target_.c_str()) == 0;
+        if (::rename(kept_.c_str(), target_.c_str()) != 0) return false;
+        // Both names may still be links to the one old file (the rename then does nothing).
+        ::unlink(kept_.c_str());
+        kept_.clear();
+        return true;
+    }
+
+private:
+    std::string target_, kept_;
+};
+
+}  // namespace
+
+void StagedFile::commitWith(StagedFile &second) {
+    if (!temporary_.empty()) seal();
+    if (!second.temporary_.empty()) second.seal();
+    if (temporary_.empty()) {
+        commit();
+        second.commit();
+        return;
+    }
+    KeptFile old(target_);
+    try {
+        rename();
+    } catch (const InputError &) {
+        old.putBack();
+        throw;
+    }
+    try {
+        second.commit();
+    } catch (const InputError &e) {
+        if (!old.putBack())
+            throw InputError(std::string(e.what()) + "; and " + destination_ + " could not be put back as it was");
+        throw;
+    }
 }
 
 }  // namespace vellora_render

@@ -23,6 +23,7 @@ namespace vellora_render {
 struct FileCalls {
     std::function<ssize_t(int fd, const void *data, std::size_t size)> write;
     std::function<int(int fd)> close;
+    std::function<int(const char *from, const char *to)> rename;  // left empty: the system's
 };
 const FileCalls &systemFileCalls();
 
@@ -39,12 +40,19 @@ public:
     void write(const void *data, std::size_t size);
     // Checks the size, closes and moves the file into place. Throws InputError.
     void commit();
+    // Commits this file, then second, so that a reader finds both new files or neither: every check
+    // of both is made before either is moved, and when second still cannot be moved into place this
+    // file's destination is put back as it was (the old file, or none). A destination written in
+    // place has been written already and stays so. Throws InputError.
+    void commitWith(StagedFile &second);
 
     // For a writer that can only open files by name: it fills temporaryPath() itself, checks the
     // result, and then has it moved into place. The path is empty when the destination is written in
     // place. Throws InputError.
     const std::string &temporaryPath() const { return temporary_; }
     void commitAsIs();
+    // The same in two steps, for commitWith: the file is then committed without the size check.
+    void writtenByName() { byName_ = true; }
 
     const std::string &destination() const { return destination_; }
 
@@ -52,7 +60,8 @@ private:
     [[noreturn]] void fail(const std::string &why);
     void openTemporary(const std::string &target);
     void closeChecked();
-    void moveIntoPlace();
+    void seal();
+    void rename();
 
     FileCalls calls_;
     std::string destination_;  // as the user named it, for messages
@@ -63,6 +72,8 @@ private:
     unsigned long long written_ = 0;
     bool keepMode_ = false;  // an existing destination keeps its permission bits
     mode_t mode_ = 0;
+    bool byName_ = false;   // filled by a writer through temporaryPath(): no size of ours to check
+    bool sealed_ = false;   // checked and closed, waiting for its rename
     bool committed_ = false;
 };
 

@@ -64,8 +64,9 @@ std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth d
     return world;
 }
 
-// PNG files are written as the codec writes them: options.png is for the Linux build's encoder.
-void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &) {
+namespace {
+
+PngPixels worldPixels(const std::string &path, const headless::World &world) {
     requirePngName(path);
     PngPixels png;
     png.width = world.width();
@@ -83,10 +84,10 @@ void writeWorldImage(const std::string &path, const headless::World &world, cons
             }
         }
     }
-    writePng(path, png);
+    return png;
 }
 
-void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &) {
+PngPixels mattePixels(const std::string &path, const headless::MatteCopy &matte) {
     if (matte.width <= 0 || matte.height <= 0) throw InputError("cannot write " + path + ": the matte is empty");
     requirePngName(path);
     PngPixels png;
@@ -96,7 +97,27 @@ void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, 
     png.bits = matte.deep ? 16 : 8;
     png.samples.assign(matte.alpha.begin(), matte.alpha.end());
     if (matte.deep) std::transform(png.samples.begin(), png.samples.end(), png.samples.begin(), fileFromHost16);
-    writePng(path, png);
+    return png;
+}
+
+}  // namespace
+
+// PNG files are written as the codec writes them: options.png is for the Linux build's encoder.
+void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &) {
+    writePng(path, worldPixels(path, world));
+}
+
+void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &) {
+    writePng(path, mattePixels(path, matte));
+}
+
+// Both prepared before either is written, and the matte first, so that a matte that cannot be
+// written leaves OUTPUT as it was.
+void writeWorldWithMatte(const std::string &path, const headless::World &world, const std::string &mattePath,
+                         const headless::MatteCopy &matte, const WriteOptions &) {
+    const PngPixels matteFile = mattePixels(mattePath, matte), frameFile = worldPixels(path, world);
+    writePng(mattePath, matteFile);
+    writePng(path, frameFile);
 }
 
 }  // namespace vellora_render
