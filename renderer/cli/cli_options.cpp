@@ -5,6 +5,7 @@
 #include <map>
 
 #include "renderer/cli/frame_pattern.h"
+#include "renderer/cli/standard_stream_operands.h"
 #include "renderer/cli/strict_number.h"
 
 namespace vellora_render {
@@ -61,6 +62,8 @@ const std::map<std::string, Flag> &flags() {
         {"-h", [](CliOptions &o) { o.help = true; }},
         {"--about", [](CliOptions &o) { o.about = true; }},
         {"--controls", [](CliOptions &o) { o.controls = true; }},
+        {"--version", [](CliOptions &o) { o.version = true; }},
+        {"--skip-existing", [](CliOptions &o) { o.skipExisting = true; }},
     };
     return table;
 }
@@ -123,7 +126,11 @@ void checkRender(CliOptions &options, const std::vector<std::string> &operands) 
     if (operands.size() > 2) throw UsageError("unexpected argument " + operands[2]);
     options.input = operands[0];
     options.output = operands[1];
-    if (options.sequence) {
+    checkStandardStreams(StreamUse{options.input, options.output, options.matteFile, options.skipExisting,
+                                   options.about || options.controls});
+    if (options.output == kStandardStream) {
+        // a sequence goes out frame after frame
+    } else if (options.sequence) {
         FramePattern check(options.output);  // throws for a bad pattern
     } else if (FramePattern::looksLikePattern(options.output)) {
         throw UsageError("OUTPUT " + options.output + " has a frame number; give --frames A-B to render a sequence");
@@ -133,7 +140,8 @@ void checkRender(CliOptions &options, const std::vector<std::string> &operands) 
 // Options that only mean something for a render.
 void checkNoRenderOptions(const CliOptions &o) {
     if (!o.masks.empty() || !o.settings.empty() || o.depth != Depth::Automatic || o.quality != PF_Quality_HI ||
-        o.sequence || o.fps != 24 || o.jobs != 1 || !o.matteFile.empty() || o.pngCompression != PngCompression::Fast)
+        o.sequence || o.fps != 24 || o.jobs != 1 || !o.matteFile.empty() || o.pngCompression != PngCompression::Fast ||
+        o.skipExisting)
         throw UsageError("render options need INPUT and OUTPUT");
 }
 
@@ -155,7 +163,7 @@ CliOptions parseCommandLine(int argc, const char *const argv[], const std::strin
             operands.push_back(arg);
         }
     }
-    if (options.help) return options;
+    if (options.help || options.version) return options;
     if (!operands.empty()) {
         checkRender(options, operands);
     } else {

@@ -18,6 +18,7 @@ struct FrameRange {
 struct CliOptions {
     std::string modulePath;  // the module to load; the winpaths module built beside the tool by default
     bool help = false;
+    bool version = false;
     bool about = false;
     bool controls = false;
 
@@ -29,6 +30,7 @@ struct CliOptions {
     FrameRange frames;
     long long fps = 24;
     long long jobs = 1;
+    bool skipExisting = false;  // frames whose OUTPUT exists and decodes are left as they are
     std::string matteFile;  // --write-matte
     PngCompression pngCompression = PngCompression::Fast;
 

@@ -1,6 +1,7 @@
 #include "renderer/cli/frame_sequence.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <iostream>
@@ -31,7 +32,7 @@ public:
             if (writer.joinable()) writer.join();
             // While frames are left to render, they have the processors: the file is then written in
             // one piece on the writer's thread, the way that costs the least work in all.
-            writer = startWriting(frame, std::move(output), next_ >= job_.frames.size());
+            writer = startWriting(i, frame, std::move(output), next_ >= job_.frames.size());
         }
         if (writer.joinable()) writer.join();
     }
@@ -92,11 +93,14 @@ private:
 
     // A thread that writes the frame, or none when no thread can be started: the frame is then
     // written here and now.
-    std::thread startWriting(long long frame, std::shared_ptr<headless::World> output, bool spread) {
-        auto write = [this, frame, output, spread] {
+    std::thread startWriting(std::size_t index, long long frame, std::shared_ptr<headless::World> output, bool spread) {
+        auto write = [this, index, frame, output, spread] {
+            if (!awaitTurn(index)) return;
             if (guarded(frame, [&] { return writeOne(frame, *output, spread); })) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 spares_.push_back(output);
+                ++turn_;
+                turnTaken_.notify_all();
             }
         };
         try {
@@ -107,9 +111,20 @@ private:
         }
     }
 
+    // In order: true once every frame before index is written, false when one of them never will be.
+    // Frames are handed out in order and each render thread finishes its earlier file before it starts
+    // writing another, so the earliest unwritten frame is always on its way and no writer waits forever.
+    bool awaitTurn(std::size_t index) {
+        if (!job_.inOrder) return true;
+        std::unique_lock<std::mutex> lock(mutex_);
+        turnTaken_.wait(lock, [&] { return turn_ == index || stopped_; });
+        return turn_ == index;
+    }
+
     void fail(long long frame, PF_Err code, const std::string &message) {
         std::lock_guard<std::mutex> lock(mutex_);
         stopped_ = true;
+        turnTaken_.notify_all();
         if (failure_.failed) return;
         failure_ = FrameFailure{true, frame, code, message};
     }
@@ -126,6 +141,8 @@ private:
     std::atomic<std::size_t> next_{0}, done_{0};
     std::atomic<bool> stopped_{false};
     std::mutex mutex_;
+    std::condition_variable turnTaken_;
+    std::size_t turn_ = 0;  // in order: the index of the next frame to write
     FrameFailure failure_;
     std::vector<std::shared_ptr<headless::World>> spares_;
 };

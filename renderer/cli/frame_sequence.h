@@ -25,6 +25,9 @@ struct FrameJob {
     std::vector<std::shared_ptr<headless::World>> spareOutputs;
     WriteOptions writeOptions;
     bool showProgress = false;  // a progress line on stderr
+    // Files written in the order of frames, each after the one before it has been written whole (one
+    // stream, the standard output, takes them all). After a failure no later frame is written.
+    bool inOrder = false;
 };
 
 // What stopped a sequence; code is PF_Err_NONE when writing a file, not the effect, failed.

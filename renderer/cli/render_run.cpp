@@ -11,9 +11,12 @@
 #include "renderer/cli/available_memory.h"
 #include "renderer/cli/control_settings.h"
 #include "renderer/cli/exit_codes.h"
+#include "renderer/cli/finished_frames.h"
 #include "renderer/cli/frame_memory.h"
 #include "renderer/cli/frame_pattern.h"
 #include "renderer/cli/frame_sequence.h"
+#include "renderer/cli/input_source.h"
+#include "renderer/cli/standard_stream_operands.h"
 #include "renderer/imagefiles/image_file.h"
 #include "renderer/cli/masks/mask_argument.h"
 
@@ -59,14 +62,15 @@ int framesAtOnce(const CliOptions &options, const ImageShape &shape, std::size_t
 
 // The input, read while the first frame's output world is made beside it (making a world costs
 // about as much as decoding a file of its size); that world goes to the job.
-std::unique_ptr<headless::World> readInput(const CliOptions &options, const ImageShape &shape, FrameJob &job) {
+std::unique_ptr<headless::World> readInput(const CliOptions &options, const InputSource &source,
+                                           const ImageShape &shape, FrameJob &job) {
     std::future<std::shared_ptr<headless::World>> firstOutput =
         std::async(std::launch::async | std::launch::deferred, [&shape] {
             return std::make_shared<headless::World>(static_cast<A_long>(shape.width),
                                                      static_cast<A_long>(shape.height), shape.deep,
                                                      headless::PixelStart::Unset);
         });
-    std::unique_ptr<headless::World> input = readInputImage(options.input, options.depth);
+    std::unique_ptr<headless::World> input = source.read(options.depth);
     std::shared_ptr<headless::World> spare = firstOutput.get();
     if (spare->width() == input->width() && spare->height() == input->height() && spare->deep() == input->deep())
         job.spareOutputs.push_back(std::move(spare));
@@ -98,26 +102,42 @@ int renderFirstWithMatte(headless::Host &host, FrameJob &job, const std::string 
     return kExitSuccess;
 }
 
+// --skip-existing: the frames whose files are finished leave the job, and the count is said. False
+// when none is left to render.
+bool skipFinishedFrames(const CliOptions &options, const ImageShape &shape, FrameJob &job) {
+    const std::size_t all = job.frames.size();
+    FramesLeft left = framesLeftToRender(job.frames, job.outputFor, shape, !options.matteFile.empty(), std::cerr);
+    job.frames = std::move(left.frames);
+    std::cerr << "vellora-render: skipped " << left.skipped << " of " << all << (all == 1 ? " frame" : " frames")
+              << " whose files exist and decode\n";
+    return !job.frames.empty();
+}
+
 }  // namespace
 
 int runRender(headless::Host &host, const CliOptions &options) {
     const headless::RenderRequest request = baseRequest(host, options);
-    const ImageShape shape = probeInputImage(options.input, options.depth);
+    const InputSource source(options.input);
+    const ImageShape shape = source.probe(options.depth);
     FrameJob job;
     job.request = &request;
     job.frames = frameList(options);
-    job.threads = framesAtOnce(options, shape, job.frames.size());
-    const std::unique_ptr<headless::World> input = readInput(options, shape, job);
-    job.input = input.get();
-    job.writeOptions.png = options.pngCompression;
-    job.showProgress = options.sequence && job.frames.size() > 1 && isatty(STDERR_FILENO) == 1;
-    if (options.sequence) {
+    job.inOrder = options.output == kStandardStream;
+    if (job.inOrder) {
+        job.outputFor = [](long long) { return std::string(kStandardStream); };
+    } else if (options.sequence) {
         const FramePattern pattern(options.output);
         job.outputFor = [pattern](long long frame) { return pattern.fileFor(frame); };
     } else {
         const std::string output = options.output;
         job.outputFor = [output](long long) { return output; };
     }
+    if (options.skipExisting && !skipFinishedFrames(options, shape, job)) return kExitSuccess;
+    job.threads = framesAtOnce(options, shape, job.frames.size());
+    const std::unique_ptr<headless::World> input = readInput(options, source, shape, job);
+    job.input = input.get();
+    job.writeOptions.png = options.pngCompression;
+    job.showProgress = options.sequence && job.frames.size() > 1 && isatty(STDERR_FILENO) == 1;
 
     if (!options.matteFile.empty()) {
         if (int status = renderFirstWithMatte(host, job, options.matteFile)) return status;

@@ -4,7 +4,8 @@ namespace vellora_render {
 
 std::string shortUsage() {
     return "usage: vellora-render [options] INPUT OUTPUT\n"
-           "       vellora-render [--module PATH] (--about | --controls | --help)\n";
+           "       vellora-render [--module PATH] (--about | --controls | --help)\n"
+           "       vellora-render --version\n";
 }
 
 std::string usageText(const std::string &defaultModule) {
@@ -12,6 +13,8 @@ std::string usageText(const std::string &defaultModule) {
            "\n"
            "Loads the Vellora effect module into the headless host and renders INPUT through it, talking to the\n"
            "module through its entry point as the compositing host does. OUTPUT is written with alpha.\n"
+           "INPUT - reads one PNG from the standard input; OUTPUT - writes PNG to the standard output, the\n"
+           "frames of a sequence one after another (for ffmpeg -f image2pipe -i -).\n"
            "\n"
            "  --mask SPEC         a layer mask (repeatable; the first is mask 1, the next mask 2, ...):\n"
            "                        rect:X,Y,W,H  rect:X,Y,W,H,R (corners of radius R)  ellipse:CX,CY,RX,RY\n"
@@ -25,6 +28,7 @@ std::string usageText(const std::string &defaultModule) {
            "  --fps N             frames per second: frame F is at time F/N (default 24)\n"
            "  --jobs N            render N frames at once (default 1); fewer, said on stderr, when that\n"
            "                      many would not fit in the memory available\n"
+           "  --skip-existing     leave frames whose OUTPUT file exists and decodes (to resume a sequence)\n"
            "  --write-matte FILE  write the matte the host scan-converted for the first frame: one channel of\n"
            "                      alpha, 0..255 in an 8-bit file, 0..65535 in a 16-bit one\n"
            "  --png-compression fast|small\n"
@@ -33,6 +37,7 @@ std::string usageText(const std::string &defaultModule) {
            "  --module PATH       the effect module to load (default: " + defaultModule + ")\n"
            "  --about             print the effect's About text\n"
            "  --controls          print the controls the effect declares: index, name, type, range, default\n"
+           "  --version           print the renderer's version\n"
            "  -h, --help          print this help\n"
            "\n"
            "Exit status: 0 on success; 1 when the module cannot be loaded, the effect returns an error, or a\n"

@@ -12,6 +12,7 @@
 #include "renderer/imagefiles/oiio/oiio_plugin.h"
 #include "renderer/imagefiles/png/png_encode.h"
 #include "renderer/imagefiles/linux/staged_file.h"
+#include "renderer/imagefiles/linux/standard_output.h"
 #include "renderer/imagefiles/world_samples.h"
 
 namespace vellora_render {
@@ -67,7 +68,9 @@ void writeThroughLibrary(const std::string &path, const EncodeSpec &spec, const 
 }
 
 void writeImage(const std::string &path, const EncodeSpec &spec, const RowFill &rows, const WriteOptions &options) {
-    if (namesPng(path))
+    if (path == "-")
+        writePngToStandardOutput(spec, rows, options);
+    else if (namesPng(path))
         writePng(path, spec, rows, options);
     else
         writeThroughLibrary(path, spec, rows);
