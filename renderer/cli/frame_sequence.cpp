@@ -111,7 +111,7 @@ private:
         }
     }
 
-    // In order: true once every frame before index is written, false when one of them never will be.
+    // In order: true once every frame before index is written, false when the sequence stopped first.
     // Frames are handed out in order and each render thread finishes its earlier file before it starts
     // writing another, so the earliest unwritten frame is always on its way and no writer waits forever.
     bool awaitTurn(std::size_t index) {

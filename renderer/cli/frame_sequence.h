@@ -26,7 +26,8 @@ struct FrameJob {
     WriteOptions writeOptions;
     bool showProgress = false;  // a progress line on stderr
     // Files written in the order of frames, each after the one before it has been written whole (one
-    // stream, the standard output, takes them all). After a failure no later frame is written.
+    // stream, the standard output, takes them all). Once a frame fails, the frames still waiting for
+    // their turn are not written: the stream ends with the last frame written whole.
     bool inOrder = false;
 };
 

@@ -28,6 +28,8 @@ for f in "$prefix"/bin/* "$prefix"/lib/vellora/*; do
   done
 done
 
+"$tool" --version | grep -qx "vellora-render [0-9]*\.[0-9]*\.[0-9]*" || fail "--version said: $("$tool" --version)"
+
 # The default module is the installed one.
 "$tool" --help | grep -qF "(default: $prefix/lib/vellora/vellora_winpaths.so)" ||
   fail "the installed renderer does not name its installed module: $("$tool" --help | grep default:)"

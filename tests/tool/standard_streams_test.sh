@@ -60,4 +60,11 @@ expect 1 "cannot read standard input" "$work/cut.png" - "$work/x.png"
 expect 2 "--skip-existing needs OUTPUT files" "$demo" --skip-existing "$demo" -
 expect 2 "--write-matte -: OUTPUT already goes" "$demo" --write-matte - "$demo" -
 expect 2 "--about and --controls print on the standard output" "$demo" --about "$demo" -
+# A standard output that takes nothing: the first write fails, the frames waiting for their turn
+# behind it are dropped, and the renderer says so and ends rather than waiting for them.
+got=0
+timeout 120 "$tool" "${lens[@]}" --frames 0-5 --jobs 2 "$demo" - >/dev/full 2>"$work/err" || got=$?
+[ "$got" = 1 ] || fail "a full standard output: exit status $got, not 1 ($(cat "$work/err"))"
+grep -qF "cannot write standard output: No space left on device" "$work/err" ||
+  fail "a full standard output said: $(cat "$work/err")"
 echo "standard input and output: ffmpeg decodes the stream to the rendered frames"
