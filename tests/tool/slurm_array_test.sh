@@ -45,7 +45,10 @@ stop_cluster() {
 }
 on_exit() {
   status=$?
+  local t
+  t=$(date +%s%N)
   stop_cluster
+  echo "cluster stopped in $(elapsed "$t") s"
   if [ "$status" != 0 ]; then
     for log in "$dir"/*.log "$dir"/shot/*.log; do
       [ -f "$log" ] && { echo "---- $log"; tail -n 20 "$log"; }
@@ -169,4 +172,4 @@ done
 [ "$(ls "$dir"/shot/f_*.png | wc -l)" = 6 ] || fail "task 2 left $(ls "$dir"/shot/f_*.png | wc -l) of 6 frames"
 diff <(pixel_sums "$dir/shot" 12 6) <(pixel_sums "$dir/local" 12 6) >&2 ||
   fail "task 2's frames differ from the local render after the resume"
-echo "slurm: start, 4-task array, kill and resume, stop: $(elapsed "$start_time") s in all"
+echo "slurm: start, 4-task array, kill and resume: $(elapsed "$start_time") s in all"
