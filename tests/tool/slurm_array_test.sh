@@ -155,7 +155,7 @@ wait_for "$job"
 echo "scancel to the task's end: $(elapsed "$t_kill") s"
 finished=$(ls "$dir"/shot/f_*.png | wc -l)
 [ "$finished" -ge 1 ] && [ "$finished" -lt 6 ] ||
-  fail "the kill did not land midway: $finished of 6 frames were there (a slower machine than expected?)"
+  fail "the kill did not land midway: $finished of 6 frames were there (frames rendered faster than this test expects?)"
 declare -A inode
 for f in "$dir"/shot/f_*.png; do inode[$f]=$(stat -c %i "$f"); done
 echo "task 2 submitted, killed after $finished of its 6 frames and gone: $(elapsed "$t") s"
