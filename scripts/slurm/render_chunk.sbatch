@@ -46,10 +46,10 @@ if [ "$from" -gt "$last" ]; then
 fi
 
 jobs=()
-case " $* " in
-  *" --jobs "* | *" --jobs="*) ;;
-  *) [ -n "${SLURM_CPUS_PER_TASK:-}" ] && jobs=(--jobs "$SLURM_CPUS_PER_TASK") ;;
-esac
+[ -n "${SLURM_CPUS_PER_TASK:-}" ] && jobs=(--jobs "$SLURM_CPUS_PER_TASK")
+for arg in "$@"; do
+  case $arg in --jobs | --jobs=*) jobs=() ;; esac
+done
 
 render=${VELLORA_RENDER:-vellora-render}
 echo "task $task on $(hostname): frames $from-$to"
