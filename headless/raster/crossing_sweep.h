@@ -34,6 +34,15 @@ namespace headless {
 
 constexpr std::size_t kSweepWorkPerSide = 16;
 constexpr std::size_t kSweepWorkAllowance = 4096;
+constexpr std::size_t kSweptSidesPerColumn = 16;
+
+// Whether a row of `sides` sides over `columns` columns is worth trying to sweep: counting its order
+// changes alone costs O(k log k), more than sampling it (sampled_row.h) once the sides outnumber the
+// columns many times over, as they do where thousands of long sides cross one another everywhere.
+inline bool worthSweeping(std::size_t sides, long columns) {
+    const std::size_t width = columns > 0 ? static_cast<std::size_t>(columns) : 0;
+    return sides <= kSweptSidesPerColumn * width + kSweepWorkAllowance;
+}
 
 class CrossingSweep {
 public:
