@@ -17,10 +17,12 @@
 // per side plus kSweepWorkAllowance: a swap is one unit, walking the order again at a vertex one per
 // eight sides. A row with more sides than the budget can pay for in swaps has its order changes
 // counted first (order_changes.h, O(k log k)); when they alone exceed the budget, or when the sweep
-// runs out of it, addRow gives up and the caller samples the row instead (sampled_row.h), whose
-// kSampleLines sorts of the sides cost about as much as kSweepWorkPerSide swaps per side. Every row
-// thus costs O(k log k) at most, and rows with up to 16 crossings per side (and any row of up to
-// about 90 sides) keep their exact areas.
+// runs out of it, addRow gives up and the caller samples the row instead (sampled_row.h). A swap,
+// with its heap work, costs about as much as sampling one side on kSampleLines lines (the RowPaths
+// benchmark), so the budget lets an exact row cost a few times its sampling and no more. A row with
+// many times more sides than columns is not even counted (worthSweeping): it goes to sampling at
+// once. Every row thus costs O(k log k) at most, and rows with up to 4 crossings per side (and any
+// row of up to about 90 sides) keep their exact areas.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +34,7 @@
 
 namespace headless {
 
-constexpr std::size_t kSweepWorkPerSide = 16;
+constexpr std::size_t kSweepWorkPerSide = 4;
 constexpr std::size_t kSweepWorkAllowance = 4096;
 constexpr std::size_t kSweptSidesPerColumn = 16;
 

@@ -7,7 +7,7 @@ namespace headless {
 
 int sampleLines(std::size_t sides, long columns) {
     const std::size_t width = columns > 0 ? static_cast<std::size_t>(columns) : 0;
-    const std::size_t affordable = kSampleLines * (kLineSidesPerColumn * width + kLineSidesAllowance);
+    const std::size_t affordable = kSideLinesPerColumn * width + kSideLinesAllowance;
     if (sides == 0 || affordable / sides >= std::size_t(kSampleLines)) return kSampleLines;
     return static_cast<int>(std::max<std::size_t>(1, affordable / sides));
 }
