@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "headless/raster/crossing_sweep.h"
+#include "headless/raster/crowded_rows.h"
 #include "headless/raster/line_crossings.h"
 #include "headless/raster/polygon_edges.h"
 #include "headless/raster/row_accumulator.h"
@@ -21,7 +23,12 @@ bool emptyRect(const PF_Rect &rect) { return rect.right <= rect.left || rect.bot
 
 void exactAreaCoverage(const OutlinePolygon &polygon, const PF_Rect &rect, const CoverageRowSink &sink) {
     if (emptyRect(rect)) return;
-    ActiveEdgeTable table(edgesByTop(polygon));
+    std::vector<Edge> sides = edgesByTop(polygon);
+    if (crowdedOutline(sides, rect)) {
+        CrowdedRows().cover(sides, rect, sink);
+        return;
+    }
+    ActiveEdgeTable table(std::move(sides));
     const long columns = rect.right - rect.left;
     RowAccumulator accumulator(rect.left, rect.right);
     CrossingSweep sweep;
