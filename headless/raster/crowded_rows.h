@@ -2,16 +2,17 @@
 // UHD layer has about 300000 sides in every pixel row, 90 for every column. Every row-by-row way of
 // walking the sides then costs a pass over all of them per row, and a pass that follows a pointer to
 // each side spends most of its time waiting for memory. Here the sides live in one compact array
-// instead, and each pass serves a tile of kCrowdedTileLines sample lines (several rows), so the
-// memory traffic is a fraction of a pass per row.
+// instead, and each pass serves a tile of kCrowdedTileLines sample lines (one row or several), whose
+// cells stay in the processor's cache while the sides stream past.
 //
-// Each line is sampled at kCrowdedCellsPerColumn points per column, the same non-zero rule as every
-// other way: a side adds its direction to the cell where it crosses the line, and a running sum along
-// the line gives the winding number at each cell's centre. A pixel's coverage is the share of its
-// points, over all its lines, where the winding number is not zero. A row gets as many lines as
-// sampleLines allows (sampled_row.h), up to kCrowdedTileLines; the rows of such outlines are mostly
-// one line, the pixel centres' row refined across. Cost: one pass over the active sides per tile,
-// one deposit per side per line, and kCrowdedCellsPerColumn additions per column per line.
+// Each line is sampled at kCrowdedCellsPerColumn points per column under the same non-zero rule as
+// every other way: a side adds its direction to the first cell whose centre lies right of where it
+// crosses the line, and a running sum along the line gives the winding number at each centre. A
+// pixel's coverage is the share of its points, over all its lines, where the winding number is not
+// zero. A row gets as many lines as sampleLines allows (sampled_row.h), rounded down to a power of two
+// and at most kCrowdedTileLines; the rows of such outlines mostly get one. Cost: one pass over the
+// active sides per tile, one addition per side per line, kCrowdedCellsPerColumn additions per column
+// per line. Against exact areas a row is off by a few hundredths per pixel on average.
 #pragma once
 
 #include <cstddef>

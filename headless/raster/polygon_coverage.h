@@ -15,7 +15,9 @@
 // sampled on up to 64 lines instead, exact along each line (sampled_row.h), at a cost linear in its
 // sides. Ordinary outlines never come near that; a scribble of thousands of corners jumping across
 // the layer does, and its approximate rows stay within about 1/256 of the exact areas on average
-// where they are sampled on all 64 lines.
+// where they are sampled on all 64 lines. An outline whose sides cross the rows of the rectangle more
+// than 16 times per pixel (a million corners jumping about a UHD layer) is sampled as a whole from a
+// compact copy of its sides instead (crowded_rows.h), on up to 4 lines per row, 8 points across.
 //
 // pixelCentreCoverage is the draft form: 1 where the winding number at the pixel centre is non-zero,
 // else 0 (a centre exactly on a left edge is inside, on a right edge outside).
