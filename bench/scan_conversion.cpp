@@ -14,10 +14,10 @@
 //   random_handles    100000 vertices on a ring with handles up to 8 pixels long in any direction:
 //                     loops and cusps everywhere, flattened up to the flattener's point budget;
 //   random_N          N corners anywhere on the layer, so that sides cross everywhere (about N^2 / 10
-//                     crossings): 10000 to 250000 on 1024 x 1024, and 1000000 on a UHD layer, where
-//                     the whole mask call must stay under 2 s.
+//                     crossings): 10000 to 250000 on 1024 x 1024, and 20000 to 1000000 on a UHD
+//                     layer, where the whole mask call must stay under 2 s.
 //
-// RowPaths compares, on the rows of one random_2000 outline over 256 x 256, the exact sweep with its
+// RowPaths compares, on the rows of one random_5000 outline over 512 x 512, the exact sweep with its
 // budget lifted (every crossing swept), the way the scan conversion takes (a sweep that gives up at
 // its budget, then sampling) and the sampling alone: the first against the second is what bounding
 // the work saves, the second against the third what the sweep's attempts cost before they give up.
@@ -60,7 +60,7 @@ constexpr Layer kSmall{"240x180", 240, 180};
 constexpr Layer kDemo{"640x400", 640, 400};
 constexpr Layer kUhd{"3840x2160", 3840, 2160};
 constexpr Layer kSquare{"1024x1024", 1024, 1024};
-constexpr Layer kTile{"256x256", 256, 256};
+constexpr Layer kTile{"512x512", 512, 512};
 
 // A ring around the layer's centre whose radius waves as r (1 + a sin(f t) + b sin(g t)), each vertex
 // with handles along the curve a third of the way to its neighbours.
@@ -207,7 +207,7 @@ void coverRows(benchmark::State &state, const Layer &layer, const MaskOutline &o
             bool done = false;
             if (path == RowPath::exactUnbounded) done = unbounded.addRow(active, double(y), double(y) + 1.0, &row);
             if (path == RowPath::asScanned)
-                done = headless::worthSweeping(active.size(), layer.width) && bounded.addRow(active, double(y), double(y) + 1.0, &row);
+                done = headless::worthSweeping(active.size(), layer.width) && bounded.addRow(active, double(y), double(y) + 1.0, &row, layer.width);
             if (!done) {
                 row.clear();
                 sampled.add(active, double(y), headless::sampleLines(active.size(), layer.width), -1.0, layer.width + 1.0, &row);
@@ -221,13 +221,13 @@ void coverRows(benchmark::State &state, const Layer &layer, const MaskOutline &o
 }
 
 void addRowPaths() {
-    const MaskOutline outline = randomCorners(kTile, 2000);
+    const MaskOutline outline = randomCorners(kTile, 5000);
     const std::pair<const char *, RowPath> paths[] = {{"exact_unbounded", RowPath::exactUnbounded},
                                                       {"as_scanned", RowPath::asScanned},
                                                       {"sampled_only", RowPath::sampledOnly}};
     for (const auto &path : paths) {
         const RowPath which = path.second;
-        benchmark::RegisterBenchmark((std::string("RowPaths/random_2000/256x256/") + path.first).c_str(),
+        benchmark::RegisterBenchmark((std::string("RowPaths/random_5000/512x512/") + path.first).c_str(),
                                      [outline, which](benchmark::State &state) { coverRows(state, kTile, outline, which); })
             ->Unit(benchmark::kMillisecond);
     }
@@ -242,7 +242,7 @@ void registerAll() {
 #endif
     add("random_handles_100000", kDemo, randomHandles(kDemo, 100000));
     for (int vertices : {10000, 20000, 40000, 250000}) add("random_" + std::to_string(vertices), kSquare, randomCorners(kSquare, vertices));
-    add("random_1000000", kUhd, randomCorners(kUhd, 1000000));
+    for (int vertices : {20000, 150000, 1000000}) add("random_" + std::to_string(vertices), kUhd, randomCorners(kUhd, vertices));
     addRowPaths();
 }
 

@@ -1,7 +1,8 @@
 // Coverage of an outline whose sides crowd the layer: a random polygon of a million corners over a
 // UHD layer has about 300000 sides in every pixel row, 90 for every column. Every row-by-row way of
 // walking the sides then costs a pass over all of them per row, and a pass that follows a pointer to
-// each side spends most of its time waiting for memory. Here the sides live in one compact array
+// each side spends most of its time waiting for memory; from a few sides per column on, that is most
+// of the work. Here the sides live in one compact array
 // instead, and each pass serves a tile of kCrowdedTileLines sample lines (one row or several), whose
 // cells stay in the processor's cache while the sides stream past.
 //
@@ -29,7 +30,7 @@ constexpr int kCrowdedTileLines = 4;
 // An outline is crowded when its sides cross the rows of the rectangle more than this many times per
 // pixel on average, and more than kCrowdedSideRowsLeast times in all (below that the exact sampling
 // of sampled_row.h costs little anyway).
-constexpr double kCrowdedSidesPerPixel = 16.0;
+constexpr double kCrowdedSidesPerPixel = 4.0;
 constexpr double kCrowdedSideRowsLeast = 1048576.0;
 
 // Whether the sides (sorted by their top) crowd the rectangle's rows.

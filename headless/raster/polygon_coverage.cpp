@@ -38,7 +38,7 @@ void exactAreaCoverage(const OutlinePolygon &polygon, const PF_Rect &rect, const
         const double top = double(y), bottom = double(y) + 1.0;
         const std::vector<const Edge *> &edges = table.edgesOverlapping(top, bottom);
         accumulator.clear();
-        if (!edges.empty() && !(worthSweeping(edges.size(), columns) && sweep.addRow(edges, top, bottom, &accumulator))) {
+        if (!edges.empty() && !(worthSweeping(edges.size(), columns) && sweep.addRow(edges, top, bottom, &accumulator, columns))) {
             accumulator.clear();
             sampled.add(edges, top, sampleLines(edges.size(), columns), double(rect.left) - 1.0, double(rect.right) + 1.0,
                         &accumulator);

@@ -27,7 +27,7 @@
 namespace headless {
 
 constexpr int kSampleLines = 64;
-constexpr std::size_t kSideLinesPerColumn = 32;
+constexpr std::size_t kSideLinesPerColumn = 8;
 constexpr std::size_t kSideLinesAllowance = 16384;
 constexpr double kSlantedColumns = 16.0;
 

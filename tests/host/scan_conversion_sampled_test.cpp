@@ -162,8 +162,10 @@ TEST(SampledRows, OnlyOutlinesThatCrowdTheRowsAreTakenForCrowded) {
     };
     std::mt19937_64 engine(3);
     const PF_Rect layer{0, 0, 256, 256};
-    // Random corners over 256 x 256: about 85 side-rows per corner, so 16 per pixel at 12000 corners.
+    // Random corners over 256 x 256: about 85 side-rows per corner, so 4 per pixel at 3100 corners
+    // (and the million side-rows in all at 12000).
     EXPECT_FALSE(headless::crowdedOutline(edgesOf(randomPolygon(engine, 2000, layer)), layer));
+    EXPECT_FALSE(headless::crowdedOutline(edgesOf(randomPolygon(engine, 8000, layer)), layer));
     EXPECT_TRUE(headless::crowdedOutline(edgesOf(randomPolygon(engine, 30000, layer)), layer));
     // Many sides in a small box are still too little work in all to count as crowded.
     EXPECT_FALSE(headless::crowdedOutline(edgesOf(randomPolygon(engine, 30000, PF_Rect{0, 0, 16, 12})), PF_Rect{0, 0, 16, 12}));
