@@ -31,36 +31,35 @@ bool crowdedOutline(const std::vector<Edge> &edges, const PF_Rect &rect) {
     return false;
 }
 
-void CrowdedRows::cover(const std::vector<Edge> &edgesByTop, const PF_Rect &rect, const CoverageRowSink &sink) {
+void CrowdedRows::cover(const std::vector<Edge> &edgesByTop, const PF_Rect &rect,
+                        const std::function<void(long y, const double *coverage)> &sink) {
     const long columns = rect.right - rect.left;
     // Cells over [left - 1, right + 1], where the clipped outline lies; one more cell takes the sides
     // right of the last centre, which change no sample.
     cellCount_ = static_cast<std::size_t>(columns + 2) * kCrowdedCellsPerColumn + 1;
     const double lo = double(rect.left) - 1.0;
     active_.clear();
-    std::size_t next = 0;
+    next_ = 0;
     for (long tileTop = rect.top; tileTop < rect.bottom;) {
-        // Sides that end above the tile leave; sides that begin above its bottom come in. The rows of
-        // the tile are those of the first row's density.
-        while (next < edgesByTop.size() && edgesByTop[next].y0 < double(tileTop) + 1.0) {
-            const Edge &e = edgesByTop[next++];
-            if (e.y1 <= double(tileTop)) continue;
-            const double slope = std::min(kSteepest, std::max(-kSteepest, (e.x1 - e.x0) / (e.y1 - e.y0)));
-            active_.push_back(Side{e.x0, e.y0, slope, e.y1, e.dir});
-        }
+        // The lines per row follow the sides of the tile's first row.
+        admit(edgesByTop, tileTop, double(tileTop) + 1.0);
         int lines = 1;
         while (lines * 2 <= std::min(kCrowdedTileLines, sampleLines(active_.size(), columns))) lines *= 2;
-        const long rows = std::max<long>(1, kCrowdedTileLines / lines);
-        const long tileBottom = std::min<long>(rect.bottom, tileTop + rows);
-        while (next < edgesByTop.size() && edgesByTop[next].y0 < double(tileBottom)) {
-            const Edge &e = edgesByTop[next++];
-            if (e.y1 <= double(tileTop)) continue;
-            const double slope = std::min(kSteepest, std::max(-kSteepest, (e.x1 - e.x0) / (e.y1 - e.y0)));
-            active_.push_back(Side{e.x0, e.y0, slope, e.y1, e.dir});
-        }
+        const long tileBottom = std::min<long>(rect.bottom, tileTop + std::max(1, kCrowdedTileLines / lines));
+        admit(edgesByTop, tileTop, double(tileBottom));
         deposit(tileTop, tileBottom, lines, lo);
         emitRows(tileTop, tileBottom, lines, rect, sink);
         tileTop = tileBottom;
+    }
+}
+
+// Sides that begin above `bottom` and end below the tile's top come in.
+void CrowdedRows::admit(const std::vector<Edge> &edgesByTop, long tileTop, double bottom) {
+    for (; next_ < edgesByTop.size() && edgesByTop[next_].y0 < bottom; ++next_) {
+        const Edge &e = edgesByTop[next_];
+        if (e.y1 <= double(tileTop)) continue;
+        const double slope = std::min(kSteepest, std::max(-kSteepest, (e.x1 - e.x0) / (e.y1 - e.y0)));
+        active_.push_back(Side{e.x0, e.y0, slope, e.y1, e.dir});
     }
 }
 
@@ -96,7 +95,8 @@ void CrowdedRows::deposit(long tileTop, long tileBottom, int lines, double lo) {
     }
 }
 
-void CrowdedRows::emitRows(long tileTop, long tileBottom, int lines, const PF_Rect &rect, const CoverageRowSink &sink) {
+void CrowdedRows::emitRows(long tileTop, long tileBottom, int lines, const PF_Rect &rect,
+                           const std::function<void(long y, const double *coverage)> &sink) {
     const std::size_t columns = static_cast<std::size_t>(rect.right - rect.left);
     const double share = 1.0 / (double(kCrowdedCellsPerColumn) * lines);
     row_.resize(columns);

@@ -18,10 +18,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-#include "headless/raster/polygon_coverage.h"
 #include "headless/raster/polygon_edges.h"
+#include "hostapi/effect_api.h"
 
 namespace headless {
 
@@ -38,22 +39,27 @@ bool crowdedOutline(const std::vector<Edge> &edges, const PF_Rect &rect);
 
 class CrowdedRows {
 public:
-    // Calls sink for every row of rect, top to bottom, as exactAreaCoverage does.
-    void cover(const std::vector<Edge> &edgesByTop, const PF_Rect &rect, const CoverageRowSink &sink);
+    // Calls sink(y, coverage) for every row of rect, top to bottom, with rect's width of values, as
+    // exactAreaCoverage does.
+    void cover(const std::vector<Edge> &edgesByTop, const PF_Rect &rect,
+               const std::function<void(long y, const double *coverage)> &sink);
 
 private:
     struct Side {
         double x0, y0, slope, y1;
         int dir;
     };
+    void admit(const std::vector<Edge> &edgesByTop, long tileTop, double bottom);
     void deposit(long tileTop, long tileBottom, int lines, double lo);
-    void emitRows(long tileTop, long tileBottom, int lines, const PF_Rect &rect, const CoverageRowSink &sink);
+    void emitRows(long tileTop, long tileBottom, int lines, const PF_Rect &rect,
+                  const std::function<void(long y, const double *coverage)> &sink);
 
     std::vector<Side> active_;
     std::vector<std::int32_t> cells_;  // per line of the tile: the change of winding at each cell
     std::vector<std::uint32_t> covered_;
     std::vector<double> row_;
     std::size_t cellCount_ = 0;
+    std::size_t next_ = 0;  // the first side by top not yet admitted
 };
 
 }  // namespace headless
