@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "renderer/cli/frame_list.h"
 #include "renderer/cli/frame_pattern.h"
 #include "renderer/cli/strict_number.h"
 
@@ -12,8 +13,6 @@ namespace vellora_render {
 namespace {
 
 constexpr long long kMaxJobs = 64;
-constexpr long long kMaxFrame = 9999999;
-constexpr long long kMaxFps = 1000000;
 
 using Flag = std::function<void(CliOptions &)>;
 using Valued = std::function<void(CliOptions &, const std::string &)>;
@@ -44,23 +43,14 @@ PngCompression pngCompressionOption(const std::string &value) {
     throw UsageError("--png-compression " + value + ": expected fast or small");
 }
 
-FrameRange framesOption(const std::string &value) {
-    // A-B, or one frame N. Frames are not negative, so the first '-' separates.
-    const std::size_t dash = value.find('-');
-    FrameRange range;
-    const std::string first = value.substr(0, dash);
-    range.first = integerOption("--frames", first, 0, kMaxFrame);
-    range.last = dash == std::string::npos ? range.first : integerOption("--frames", value.substr(dash + 1), 0, kMaxFrame);
-    if (range.last < range.first) throw UsageError("--frames " + value + ": the last frame comes before the first");
-    return range;
-}
-
 const std::map<std::string, Flag> &flags() {
     static const std::map<std::string, Flag> table = {
         {"--help", [](CliOptions &o) { o.help = true; }},
         {"-h", [](CliOptions &o) { o.help = true; }},
         {"--about", [](CliOptions &o) { o.about = true; }},
         {"--controls", [](CliOptions &o) { o.controls = true; }},
+        {"--quiet", [](CliOptions &o) { o.quiet = true; }},
+        {"-q", [](CliOptions &o) { o.quiet = true; }},
     };
     return table;
 }
@@ -70,14 +60,19 @@ const std::map<std::string, Valued> &valued() {
         {"--module", [](CliOptions &o, const std::string &v) { o.modulePath = v; }},
         {"--mask", [](CliOptions &o, const std::string &v) { o.masks.push_back(v); }},
         {"--set", [](CliOptions &o, const std::string &v) { o.settings.push_back(v); }},
+        {"--controls-file", [](CliOptions &o, const std::string &v) { o.controlsFile = v; }},
         {"--depth", [](CliOptions &o, const std::string &v) { o.depth = depthOption(v); }},
         {"--quality", [](CliOptions &o, const std::string &v) { o.quality = qualityOption(v); }},
         {"--frames",
          [](CliOptions &o, const std::string &v) {
-             o.frames = framesOption(v);
+             o.frames = parseFrameList(v);
              o.sequence = true;
          }},
-        {"--fps", [](CliOptions &o, const std::string &v) { o.fps = integerOption("--fps", v, 1, kMaxFps); }},
+        {"--fps",
+         [](CliOptions &o, const std::string &v) {
+             o.fps = parseFrameRate(v);
+             o.fpsGiven = true;
+         }},
         {"--jobs", [](CliOptions &o, const std::string &v) { o.jobs = integerOption("--jobs", v, 1, kMaxJobs); }},
         {"--write-matte", [](CliOptions &o, const std::string &v) { o.matteFile = v; }},
         {"--png-compression",
@@ -123,7 +118,14 @@ void checkRender(CliOptions &options, const std::vector<std::string> &operands) 
     if (operands.size() > 2) throw UsageError("unexpected argument " + operands[2]);
     options.input = operands[0];
     options.output = operands[1];
-    if (options.sequence) {
+    options.footage = FramePattern::looksLikePattern(options.input);
+    if (options.footage) {
+        FramePattern check(options.input);  // throws for a bad pattern
+        if (!FramePattern::looksLikePattern(options.output))
+            throw UsageError("INPUT " + options.input + " is a sequence, so OUTPUT " + options.output +
+                             " needs a frame number too, e.g. out_%04d.png or out_####.png");
+    }
+    if (options.sequence || options.footage) {
         FramePattern check(options.output);  // throws for a bad pattern
     } else if (FramePattern::looksLikePattern(options.output)) {
         throw UsageError("OUTPUT " + options.output + " has a frame number; give --frames A-B to render a sequence");
@@ -132,8 +134,8 @@ void checkRender(CliOptions &options, const std::vector<std::string> &operands) 
 
 // Options that only mean something for a render.
 void checkNoRenderOptions(const CliOptions &o) {
-    if (!o.masks.empty() || !o.settings.empty() || o.depth != Depth::Automatic || o.quality != PF_Quality_HI ||
-        o.sequence || o.fps != 24 || o.jobs != 1 || !o.matteFile.empty() || o.pngCompression != PngCompression::Fast)
+    if (!o.masks.empty() || !o.settings.empty() || !o.controlsFile.empty() || o.depth != Depth::Automatic ||
+        o.quality != PF_Quality_HI || o.sequence || o.fpsGiven || o.jobs != 1 || !o.matteFile.empty() || o.pngCompression != PngCompression::Fast)
         throw UsageError("render options need INPUT and OUTPUT");
 }
 
