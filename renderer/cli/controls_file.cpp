@@ -75,9 +75,11 @@ private:
         for (auto it = controls.begin(); it != controls.end(); ++it) {
             const std::string key = "controls[\"" + it.key() + "\"]";
             const int index = settableControlIndex(context_.controls, it.key());
-            if (index == 0)
-                fail(key, "no control is named \"" + it.key() + "\"; the controls a file sets:\n" +
-                              settableControlsText(context_.controls, maskCount_));
+            if (index == 0) {
+                std::string known = settableControlsText(context_.controls, maskCount_);
+                if (!known.empty() && known.back() == '\n') known.pop_back();
+                fail(key, "no control is named \"" + it.key() + "\"; the controls a file sets:\n" + known);
+            }
             animation.add(track(it.value(), key, index));
         }
     }

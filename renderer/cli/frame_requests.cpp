@@ -11,13 +11,14 @@ namespace vellora_render {
 
 namespace {
 
-// The host's record of the frame's time; a frame beyond it cannot be rendered at this rate.
-A_long hostTime(const FrameRate &rate, long long frame) {
+// The host's record of the frame's time. The record also holds the time of the frame after the
+// render's last (its length), so that frame must fit too.
+A_long hostTime(const FrameRate &rate, long long frame, long long lastFrame) {
     A_long time = 0;
     if (!rate.hostTime(frame, &time))
-        throw UsageError("frame " + std::to_string(frame) + " at --fps " + rate.text() +
-                         " lies beyond the host's time record (at most 2147483647 / " + std::to_string(rate.den) +
-                         " frames)");
+        throw UsageError("frame " + std::to_string(lastFrame) + " at --fps " + rate.text() +
+                         " lies beyond the host's time record (frames below 2147483647 / " + std::to_string(rate.den) +
+                         ")");
     return time;
 }
 
@@ -40,13 +41,13 @@ FrameRequests::FrameRequests(const headless::Host &host, const CliOptions &optio
     base_.time_scale = static_cast<A_u_long>(rate_.num);
     base_.time_step = static_cast<A_long>(rate_.den);
     base_.local_time_step = base_.time_step;
-    base_.total_time = hostTime(rate_, lastFrame + 1);
+    base_.total_time = hostTime(rate_, lastFrame + 1, lastFrame);
     for (const std::string &setting : settings_) applyControlSetting(setting, controls_, maskCount_, base_.overrides);
 }
 
 headless::RenderRequest FrameRequests::at(long long frame) const {
     headless::RenderRequest request = base_;
-    request.current_time = hostTime(rate_, frame);
+    request.current_time = hostTime(rate_, frame, frame);
     if (animation_.empty()) return request;
     request.overrides = headless::ParamOverrides();
     animation_.applyAt(rate_.seconds(frame), request.overrides);
