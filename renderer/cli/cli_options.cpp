@@ -6,6 +6,7 @@
 
 #include "renderer/cli/frame_list.h"
 #include "renderer/cli/frame_pattern.h"
+#include "renderer/cli/quoted_input.h"
 #include "renderer/cli/strict_number.h"
 
 namespace vellora_render {
@@ -14,33 +15,36 @@ namespace {
 
 constexpr long long kMaxJobs = 64;
 
+// A value typed on the command line, repeated in a message only in short.
+std::string said(const std::string &value) { return shortened(value, kQuotedInputLimit); }
+
 using Flag = std::function<void(CliOptions &)>;
 using Valued = std::function<void(CliOptions &, const std::string &)>;
 
 long long integerOption(const std::string &option, const std::string &value, long long min, long long max) {
     long long n = 0;
     if (!parseInteger(value, min, max, &n))
-        throw UsageError(option + " " + value + ": expected a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max));
+        throw UsageError(option + " " + said(value) + ": expected a whole number from " + std::to_string(min) +
+                         " to " + std::to_string(max));
     return n;
 }
 
 Depth depthOption(const std::string &value) {
     if (value == "8") return Depth::Eight;
     if (value == "16") return Depth::Sixteen;
-    throw UsageError("--depth " + value + ": expected 8 or 16");
+    throw UsageError("--depth " + said(value) + ": expected 8 or 16");
 }
 
 PF_Quality qualityOption(const std::string &value) {
     if (value == "high") return PF_Quality_HI;
     if (value == "draft") return PF_Quality_LO;
-    throw UsageError("--quality " + value + ": expected high or draft");
+    throw UsageError("--quality " + said(value) + ": expected high or draft");
 }
 
 PngCompression pngCompressionOption(const std::string &value) {
     if (value == "fast") return PngCompression::Fast;
     if (value == "small") return PngCompression::Small;
-    throw UsageError("--png-compression " + value + ": expected fast or small");
+    throw UsageError("--png-compression " + said(value) + ": expected fast or small");
 }
 
 const std::map<std::string, Flag> &flags() {
@@ -108,14 +112,14 @@ void readOption(const std::string &arg, ArgumentReader &reader, CliOptions &opti
         return;
     }
     auto flag = flags().find(name);
-    if (flag == flags().end()) throw UsageError("unknown option " + name);
-    if (equals != std::string::npos) throw UsageError(name + " takes no value");
+    if (flag == flags().end()) throw UsageError("unknown option " + said(name));
+    if (equals != std::string::npos) throw UsageError(said(name) + " takes no value");
     flag->second(options);
 }
 
 void checkRender(CliOptions &options, const std::vector<std::string> &operands) {
     if (operands.size() == 1) throw UsageError("missing OUTPUT after " + operands[0]);
-    if (operands.size() > 2) throw UsageError("unexpected argument " + operands[2]);
+    if (operands.size() > 2) throw UsageError("unexpected argument " + said(operands[2]));
     options.input = operands[0];
     options.output = operands[1];
     options.footage = FramePattern::looksLikePattern(options.input);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "renderer/cli/quoted_input.h"
 #include "renderer/cli/usage_error.h"
 #include "renderer/cli/strict_number.h"
 
@@ -128,13 +129,14 @@ std::string settableControlsText(const std::vector<PF_ParamDef> &controls, long 
 void applyControlSetting(const std::string &setting, const std::vector<PF_ParamDef> &controls, long maskCount,
                          headless::ParamOverrides &overrides) {
     const std::size_t equals = setting.find('=');
-    if (equals == std::string::npos) refuse("--set " + setting + ": expected NAME=VALUE", controls, maskCount);
+    const std::string said = "--set " + shortened(setting, kQuotedInputLimit);
+    if (equals == std::string::npos) refuse(said + ": expected NAME=VALUE", controls, maskCount);
     const std::string name = setting.substr(0, equals), value = setting.substr(equals + 1);
     const int index = settableControlIndex(controls, name);
-    if (index == 0) refuse("--set " + setting + ": no control is named \"" + name + "\"", controls, maskCount);
+    if (index == 0) refuse(said + ": no control is named " + quoted(name), controls, maskCount);
     const PF_ParamDef &def = controls[static_cast<std::size_t>(index - 1)];
     if (!setValue(def, index, value, maskCount, overrides))
-        refuse("--set " + setting + ": \"" + value + "\" is not a value of " + name + "; it takes " +
+        refuse(said + ": " + quoted(value) + " is not a value of " + name + "; it takes " +
                    acceptedValues(def, maskCount),
                controls, maskCount);
 }

@@ -102,7 +102,13 @@ TEST_F(CliErrors, EachBadInputGetsAMessageAndItsStatus) {
         {"input missing", {file("absent.png"), o}, kFailure, "cannot read " + file("absent.png")},
         {"input not an image", {file("notes.png"), o}, kFailure, "cannot read " + file("notes.png")},
         {"input of 0 x 0 pixels", {file("zero.ppm"), o}, kFailure, "holds no pixels (0 x 0)"},
-        {"input is a directory", {dir_.path(), o}, kFailure, "cannot read"},
+        {"input is a directory", {dir_.path(), o}, kFailure, "cannot read " + dir_.path() + ": Is a directory"},
+        {"input is a device", {"--mask", "rect:5,5,40,30", "/dev/zero", o}, kFailure,
+         "cannot read /dev/zero: not a regular file but a character device"},
+        {"mask file is a device", {"--mask", "file:/dev/zero", i, o}, kFailure,
+         "cannot open mask file /dev/zero: not a regular file but a character device"},
+        {"mask file is a directory", {"--mask", "file:" + dir_.path(), i, o}, kFailure,
+         "cannot open mask file " + dir_.path() + ": Is a directory"},
         {"input too wide", {file("wide.ppm"), o}, kFailure,
          "is too large (65537 x 1): the largest image accepted is 65536 pixels a side and 268435456 pixels in all"},
         {"input of too many pixels", {file("many.ppm"), o}, kFailure, "is too large (65536 x 4097)"},
@@ -124,6 +130,29 @@ TEST_F(CliErrors, EachBadInputGetsAMessageAndItsStatus) {
         if (c.status == kUsage) {
             EXPECT_NE(r.err.find("usage: vellora-render"), std::string::npos) << c.label;
         }
+    }
+}
+
+// A value pasted by mistake (a file's text, a runaway number) is repeated only in short.
+TEST_F(CliErrors, MessagesQuoteLongInputOnlyInShort) {
+    const std::string digits(100'000, '7'), key(10'000'000, 'k');
+    std::ofstream(file("key.json")) << "{\"" << key << "\": 1}";
+    const std::vector<Case> cases = {
+        {"control value", {"--set", "Frost=" + digits, in(), out()}, kUsage, "is not a value of Frost"},
+        {"control name", {"--set", digits + "=1", in(), out()}, kUsage, "no control is named"},
+        {"whole number", {"--fps", digits, in(), out()}, kUsage, "expected a whole number"},
+        {"mask number", {"--mask", "rect:1,2,3," + digits + "x", in(), out()}, kUsage, "is not a number"},
+        {"mask kind", {"--mask", digits + ":1", in(), out()}, kUsage, "unknown kind"},
+        {"option", {"--" + digits, in(), out()}, kUsage, "unknown option"},
+        {"mask file key", {"--mask", "file:" + file("key.json"), in(), out()}, kFailure, "unknown key"},
+    };
+    for (const Case &c : cases) {
+        const ToolResult r = runTool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.label << "\n" << r.err.substr(0, 500);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.label << ": " << r.err.substr(0, 500);
+        EXPECT_NE(r.err.find("more bytes)"), std::string::npos) << c.label << ": " << r.err.substr(0, 500);
+        // The usage text and the list of controls follow some messages; the repeated input stays short.
+        EXPECT_LT(r.err.size(), 3000u) << c.label << ": " << r.err.substr(0, 500);
     }
 }
 
