@@ -139,7 +139,8 @@ void checkRender(CliOptions &options, const std::vector<std::string> &operands) 
 // Options that only mean something for a render.
 void checkNoRenderOptions(const CliOptions &o) {
     if (!o.masks.empty() || !o.settings.empty() || !o.controlsFile.empty() || o.depth != Depth::Automatic ||
-        o.quality != PF_Quality_HI || o.sequence || o.fpsGiven || o.jobs != 1 || !o.matteFile.empty() || o.pngCompression != PngCompression::Fast)
+        o.quality != PF_Quality_HI || o.sequence || o.fpsGiven || o.jobs != 1 || !o.matteFile.empty() ||
+        o.pngCompression != PngCompression::Fast)
         throw UsageError("render options need INPUT and OUTPUT");
 }
 

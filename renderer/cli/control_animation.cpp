@@ -10,9 +10,7 @@ namespace {
 
 // Between a and b; the clamp keeps the rounding of the last bit from stepping past a key's value,
 // which may lie on the control's limit.
-double between(double a, double b, double u) {
-    return std::clamp(a + (b - a) * u, std::min(a, b), std::max(a, b));
-}
+double between(double a, double b, double u) { return std::clamp(a + (b - a) * u, std::min(a, b), std::max(a, b)); }
 
 A_u_char channelBetween(A_u_char a, A_u_char b, double u) {
     return static_cast<A_u_char>(std::lround(between(a, b, u)));

@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstddef>
-#include <fstream>
+#include <cstring>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +12,8 @@
 #include "renderer/cli/frame_list.h"
 #include "renderer/cli/masks/mask_argument.h"
 #include "renderer/cli/masks/mask_file.h"
+#include "renderer/cli/quoted_input.h"
+#include "renderer/cli/strict_json_file.h"
 #include "renderer/cli/usage_error.h"
 #include "renderer/imagefiles/input_error.h"
 
@@ -30,8 +31,7 @@ public:
 
     Shot read(const json &root) {
         requireObject(root, "the file", {"description", "controls", "masks"});
-        if (root.contains("description") && !root["description"].is_string())
-            fail("description", "must be text");
+        if (root.contains("description") && !root["description"].is_string()) fail("description", "must be text");
         Shot shot;
         if (root.contains("masks")) shot.masks = masks(root["masks"]);
         maskCount_ = context_.commandLineMasks > 0 ? context_.commandLineMasks : static_cast<long>(shot.masks.size());
@@ -47,13 +47,14 @@ private:
     void requireObject(const json &value, const std::string &where, const std::set<std::string> &keys) const {
         if (!value.is_object()) fail(where, "must be a JSON object");
         for (auto it = value.begin(); it != value.end(); ++it)
-            if (keys.count(it.key()) == 0) fail(where, "unknown key \"" + it.key() + "\"");
+            if (keys.count(it.key()) == 0) fail(where, "unknown key " + quoted(it.key()));
     }
 
     std::vector<headless::AnimatedMask> masks(const json &list) const {
         if (!list.is_array()) fail("masks", "must be an array of masks");
         std::vector<headless::AnimatedMask> result;
-        for (std::size_t i = 0; i < list.size(); ++i) result.push_back(mask(list[i], "masks[" + std::to_string(i) + "]"));
+        for (std::size_t i = 0; i < list.size(); ++i)
+            result.push_back(mask(list[i], "masks[" + std::to_string(i) + "]"));
         return result;
     }
 
@@ -73,12 +74,12 @@ private:
     void readControls(const json &controls, ControlAnimation &animation) const {
         if (!controls.is_object()) fail("controls", "must be a JSON object of control names and values");
         for (auto it = controls.begin(); it != controls.end(); ++it) {
-            const std::string key = "controls[\"" + it.key() + "\"]";
+            const std::string key = "controls[" + quoted(it.key()) + "]";
             const int index = settableControlIndex(context_.controls, it.key());
             if (index == 0) {
                 std::string known = settableControlsText(context_.controls, maskCount_);
                 if (!known.empty() && known.back() == '\n') known.pop_back();
-                fail(key, "no control is named \"" + it.key() + "\"; the controls a file sets:\n" + known);
+                fail(key, "no control is named " + quoted(it.key()) + "; the controls a file sets:\n" + known);
             }
             animation.add(track(it.value(), key, index));
         }
@@ -120,7 +121,8 @@ private:
         ControlKey k = keyValue(entry["value"], key + ".value", def);
         if (entry.contains("time")) {
             const json &time = entry["time"];
-            if (!time.is_number() || !std::isfinite(time.get<double>())) fail(key + ".time", "must be a number of seconds");
+            if (!time.is_number() || !std::isfinite(time.get<double>()))
+                fail(key + ".time", "must be a number of seconds");
             k.seconds = time.get<double>();
         } else {
             k.seconds = context_.rate.seconds(frameNumber(entry["frame"], key + ".frame"));
@@ -150,14 +152,16 @@ private:
             ok = color(value, &k.color);
             break;
         default:
-            ok = value.is_number_unsigned() && value.get<unsigned long long>() <= static_cast<unsigned long long>(maskCount_);
+            ok = value.is_number_unsigned() &&
+                 value.get<unsigned long long>() <= static_cast<unsigned long long>(maskCount_);
             if (ok) k.number = static_cast<double>(value.get<unsigned long long>());
             break;
         }
         if (!ok)
-            fail(key, value.dump() + " is not a value of " + nameOf(def) + "; it takes " +
-                          (def.param_type == PF_Param_COLOR ? std::string("\"#RRGGBB\", \"R,G,B\" or [R, G, B] with each from 0 to 255")
-                                                            : acceptedValues(def, maskCount_)));
+            fail(key, shortened(value.dump(), kQuotedInputLimit) + " is not a value of " + nameOf(def) + "; it takes " +
+                          (def.param_type == PF_Param_COLOR
+                               ? std::string("\"#RRGGBB\", \"R,G,B\" or [R, G, B] with each from 0 to 255")
+                               : acceptedValues(def, maskCount_)));
         return k;
     }
 
@@ -178,30 +182,14 @@ private:
     long maskCount_ = 0;
 };
 
-// The file's text as it stands on disk.
-std::string fileText(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw InputError("cannot open controls file " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) throw InputError("cannot read controls file " + path);
-    return text.str();
-}
-
 }  // namespace
 
 Shot parseControlsJson(const std::string &text, const std::string &source, const ShotContext &context) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception &e) {
-        throw InputError("controls file " + source + " is not valid JSON: " + e.what());
-    }
-    return ControlsJsonReader(source, context).read(root);
+    return ControlsJsonReader(source, context).read(parseStrictJson(text, "controls file " + source));
 }
 
 Shot readControlsFile(const std::string &path, const ShotContext &context) {
-    return parseControlsJson(fileText(path), path, context);
+    return ControlsJsonReader(path, context).read(readStrictJsonFile(path, "controls file"));
 }
 
 }  // namespace vellora_render

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "renderer/cli/quoted_input.h"
 #include "renderer/cli/strict_number.h"
 #include "renderer/cli/usage_error.h"
 
@@ -11,13 +12,14 @@ namespace vellora_render {
 namespace {
 
 [[noreturn]] void refuse(const std::string &text, const std::string &why) {
-    throw UsageError("--frames " + text + ": " + why + " (expected A-B, A-BxS, N, or a comma list of these)");
+    throw UsageError("--frames " + shortened(text, kQuotedInputLimit) + ": " + why +
+                     " (expected A-B, A-BxS, N, or a comma list of these)");
 }
 
 long long frameNumber(const std::string &text, const std::string &item) {
     long long n = 0;
     if (!parseInteger(item, 0, kMaxFrame, &n) || item[0] == '-')
-        refuse(text, "\"" + item + "\" is not a whole number from 0 to " + std::to_string(kMaxFrame));
+        refuse(text, quoted(item) + " is not a whole number from 0 to " + std::to_string(kMaxFrame));
     return n;
 }
 
@@ -37,9 +39,10 @@ void addItem(const std::string &text, const std::string &item, std::vector<long 
     if (x != std::string::npos) {
         const std::string stepText = item.substr(x + 1);
         if (!parseInteger(stepText, 1, kMaxFrame, &step))
-            refuse(text, "the step \"" + stepText + "\" is not a whole number from 1 to " + std::to_string(kMaxFrame));
+            refuse(text,
+                   "the step " + quoted(stepText) + " is not a whole number from 1 to " + std::to_string(kMaxFrame));
     }
-    if (last < first) refuse(text, "in " + item + " the last frame comes before the first");
+    if (last < first) refuse(text, "in " + quoted(item) + " the last frame comes before the first");
     for (long long f = first; f <= last; f += step) frames.push_back(f);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <numeric>
 
+#include "renderer/cli/quoted_input.h"
 #include "renderer/cli/strict_number.h"
 #include "renderer/cli/usage_error.h"
 
@@ -18,7 +19,7 @@ constexpr long long kMaxTerm = std::numeric_limits<A_long>::max();
 constexpr std::size_t kMaxDecimals = 9;
 
 [[noreturn]] void refuse(const std::string &text, const std::string &why) {
-    throw UsageError("--fps " + text + ": " + why);
+    throw UsageError("--fps " + shortened(text, kQuotedInputLimit) + ": " + why);
 }
 
 bool allDigits(const std::string &text) {

@@ -52,8 +52,7 @@ headless::RenderRequest FrameRequests::at(long long frame) const {
     request.overrides = headless::ParamOverrides();
     animation_.applyAt(rate_.seconds(frame), request.overrides);
     // Checked when base_ was made; applied again so that they come after the file's values and win.
-    for (const std::string &setting : settings_)
-        applyControlSetting(setting, controls_, maskCount_, request.overrides);
+    for (const std::string &setting : settings_) applyControlSetting(setting, controls_, maskCount_, request.overrides);
     return request;
 }
 

@@ -52,8 +52,8 @@ public:
     }
     void report(const FramePattern &pattern) const {
         if (count_ == 0) return;
-        std::string message = "input frame " + std::to_string(first_) + " is missing: " + pattern.fileFor(first_) +
-                              " is not a file";
+        std::string message =
+            "input frame " + std::to_string(first_) + " is missing: " + pattern.fileFor(first_) + " is not a file";
         if (count_ > 1)
             message += " (and " + std::to_string(count_ - 1) + " more frame" + (count_ > 2 ? "s" : "") + " up to " +
                        std::to_string(last_) + ")";

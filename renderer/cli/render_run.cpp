@@ -77,8 +77,9 @@ int renderFirstWithMatte(headless::Host &host, FrameJob &job, const std::string 
     if (failure.failed) return report(job, failure.message);
     headless::MatteCopy matte;
     if (!host.lastMatte(&matte))
-        return report(job, "no matte to write: the effect asked the host for none (no mask chosen, or every "
-                           "strength at 0)");
+        return report(job,
+                      "no matte to write: the effect asked the host for none (no mask chosen, or every "
+                      "strength at 0)");
     writeMatteImage(matteFile, matte, job.writeOptions);
     job.frames.erase(job.frames.begin());
     return kExitSuccess;

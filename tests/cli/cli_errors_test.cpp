@@ -140,11 +140,14 @@ TEST_F(CliErrors, MessagesQuoteLongInputOnlyInShort) {
     const std::vector<Case> cases = {
         {"control value", {"--set", "Frost=" + digits, in(), out()}, kUsage, "is not a value of Frost"},
         {"control name", {"--set", digits + "=1", in(), out()}, kUsage, "no control is named"},
-        {"whole number", {"--fps", digits, in(), out()}, kUsage, "expected a whole number"},
+        {"whole number", {"--jobs", digits, in(), out()}, kUsage, "expected a whole number"},
+        {"rate", {"--fps", digits, in(), out()}, kUsage, "above 1000000 frames a second"},
+        {"frame list", {"--frames", "1," + digits, in(), file("f_%d.png")}, kUsage, "is not a whole number"},
         {"mask number", {"--mask", "rect:1,2,3," + digits + "x", in(), out()}, kUsage, "is not a number"},
         {"mask kind", {"--mask", digits + ":1", in(), out()}, kUsage, "unknown kind"},
         {"option", {"--" + digits, in(), out()}, kUsage, "unknown option"},
         {"mask file key", {"--mask", "file:" + file("key.json"), in(), out()}, kFailure, "unknown key"},
+        {"controls file key", {"--controls-file", file("key.json"), in(), out()}, kFailure, "unknown key"},
     };
     for (const Case &c : cases) {
         const ToolResult r = runTool(c.args);

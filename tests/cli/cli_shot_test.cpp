@@ -22,9 +22,9 @@ using vellora_cli_tests::ToolResult;
 using vellora_cli_tests::writeImage;
 
 // The eight strengths at 0: the effect hands back the host's copy of the input.
-const std::vector<std::string> kPassThrough = {
-    "--set", "Intensity=0", "--set", "Refraction=0", "--set", "Depth=0",        "--set", "Dispersion=0",
-    "--set", "Frost=0",     "--set", "Splay=0",      "--set", "Noise Amount=0", "--set", "Color Opacity=0"};
+const std::vector<std::string> kPassThrough = {"--set", "Intensity=0",    "--set", "Refraction=0",   "--set", "Depth=0",
+                                               "--set", "Dispersion=0",   "--set", "Frost=0",        "--set", "Splay=0",
+                                               "--set", "Noise Amount=0", "--set", "Color Opacity=0"};
 
 std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string> &b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -92,7 +92,8 @@ TEST_F(CliShot, AMissingInputFrameStopsTheShotBeforeAnyFrameRenders) {
         std::string says;
     } rows[] = {
         {{}, "input frame 3 is missing: " + file("in.0003.png") + " is not a file"},
-        {{"--frames", "1-2,3-9"}, "input frame 3 is missing: " + file("in.0003.png") + " is not a file (and 4 more frames up to 9)"},
+        {{"--frames", "1-2,3-9"},
+         "input frame 3 is missing: " + file("in.0003.png") + " is not a file (and 4 more frames up to 9)"},
     };
     for (const auto &row : rows) {
         const ToolResult r = runTool(join(row.frames, {"--jobs", "2", file("in.####.png"), file("out.####.png")}));
@@ -114,22 +115,23 @@ TEST_F(CliShot, KeyedControlsRenderAsTheirValueAtEachFrame) {
       },
       "masks": ["ellipse:24,20,16,14"]
     })");
-    const ToolResult animated = runTool({"--controls-file", file("shot.json"), "--frames", "0-4", "--fps",
-                                         "30000/1001", file("in.png"), file("a_#.png")});
+    const ToolResult animated = runTool({"--controls-file", file("shot.json"), "--frames", "0-4", "--fps", "30000/1001",
+                                         file("in.png"), file("a_#.png")});
     ASSERT_EQ(animated.status, 0) << animated.err;
-    const std::vector<std::string> still = {"--mask", "ellipse:24,20,16,14", "--set", "Frost=0", "--set",
-                                            "Glass Color=#FF0000"};
+    const std::vector<std::string> still = {"--mask", "ellipse:24,20,16,14", "--set", "Frost=0",
+                                            "--set",  "Glass Color=#FF0000"};
     const struct {
         int frame;
         const char *opacity, *refraction;
     } rows[] = {{0, "0", "20"}, {2, "50", "20"}, {3, "75", "20"}, {4, "100", "90"}};
     for (const auto &row : rows) {
         const std::string name = "still_" + std::to_string(row.frame) + ".png";
-        const ToolResult r = runTool(join(still, {"--set", std::string("Color Opacity=") + row.opacity, "--set",
-                                                  std::string("Refraction=") + row.refraction, file("in.png"),
-                                                  file(name)}));
+        const ToolResult r =
+            runTool(join(still, {"--set", std::string("Color Opacity=") + row.opacity, "--set",
+                                 std::string("Refraction=") + row.refraction, file("in.png"), file(name)}));
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(image("a_" + std::to_string(row.frame) + ".png").samples, image(name).samples) << "frame " << row.frame;
+        EXPECT_EQ(image("a_" + std::to_string(row.frame) + ".png").samples, image(name).samples)
+            << "frame " << row.frame;
     }
     EXPECT_NE(image("a_1.png").samples, image("a_2.png").samples);
     // --set wins over the keys on every frame.
@@ -146,8 +148,8 @@ TEST_F(CliShot, ALogGetsALinePerFrameAndQuietSilencesProgressOnly) {
     const ToolResult logged = runTool(join(sequence, {file("f_%02d.png")}));
     ASSERT_EQ(logged.status, 0) << logged.err;
     for (int f = 7; f <= 9; ++f) {
-        const std::string line = "vellora-render: frame " + std::to_string(f) + " (" + std::to_string(f - 6) +
-                                 " of 3) in ";
+        const std::string line =
+            "vellora-render: frame " + std::to_string(f) + " (" + std::to_string(f - 6) + " of 3) in ";
         const std::size_t at = logged.err.find(line);
         ASSERT_NE(at, std::string::npos) << logged.err;
         const std::string file = dir_.file("f_0" + std::to_string(f) + ".png");

@@ -83,12 +83,12 @@ TEST_F(ControlsFile, KeyedValuesReachTheEffectFrameByFrame) {
     } rows[] = {
         // frame 0 is before Depth's first key: it holds that key's value.
         {0, 0.0, 30.0, -180.0, 0, 0},
-        {2, 50.0, 30.0, -45.0, 51, 26},     // 0.5 s: halfway to the keys at 1 s; the colour a fifth of the way
-        {4, 100.0, 50.0, 90.0, 102, 51},    // 1 s: on Angle's held key
-        {5, 100.0, 60.0, 90.0, 128, 64},    // 1.25 s: Angle holds; past Frost's last key
-        {7, 100.0, 70.0, 90.0, 179, 90},    // 1.75 s: still held
-        {8, 100.0, 70.0, 0.0, 204, 102},    // 2 s: the next key
-        {12, 100.0, 70.0, 0.0, 255, 128},   // past every key
+        {2, 50.0, 30.0, -45.0, 51, 26},    // 0.5 s: halfway to the keys at 1 s; the colour a fifth of the way
+        {4, 100.0, 50.0, 90.0, 102, 51},   // 1 s: on Angle's held key
+        {5, 100.0, 60.0, 90.0, 128, 64},   // 1.25 s: Angle holds; past Frost's last key
+        {7, 100.0, 70.0, 90.0, 179, 90},   // 1.75 s: still held
+        {8, 100.0, 70.0, 0.0, 204, 102},   // 2 s: the next key
+        {12, 100.0, 70.0, 0.0, 255, 128},  // past every key
     };
     for (const auto &row : rows) {
         const std::vector<PF_ParamDef> p = received(requests, row.frame);
@@ -132,8 +132,9 @@ TEST_F(ControlsFile, SetWinsAndMaskReplacesTheFilesMasks) {
 
 TEST_F(ControlsFile, FramesKeyAtTheRatioOfTheRate) {
     const vellora_render::FrameRequests requests(
-        *host_, options(R"({"controls": {"Frost": {"keyframes": [{"frame": 0, "value": 0}, {"frame": 30, "value": 60}]}}})",
-                        "30000/1001"),
+        *host_,
+        options(R"({"controls": {"Frost": {"keyframes": [{"frame": 0, "value": 0}, {"frame": 30, "value": 60}]}}})",
+                "30000/1001"),
         60);
     const headless::RenderRequest at15 = requests.at(15);
     EXPECT_EQ(at15.current_time, 15 * 1001);
@@ -167,9 +168,11 @@ TEST_F(ControlsFile, RefusalsNameTheFileTheKeyAndTheReason) {
         {R"({"control": {}})", "the file: unknown key \"control\""},
         {R"({"description": 5})", "description: must be text"},
         {R"({"controls": []})", "controls: must be a JSON object"},
-        {R"({"controls": {"Refractoin": 1}})", "controls[\"Refractoin\"]: no control is named \"Refractoin\"; the controls"},
+        {R"({"controls": {"Refractoin": 1}})",
+         "controls[\"Refractoin\"]: no control is named \"Refractoin\"; the controls"},
         {R"({"controls": {"Light": 1}})", "controls[\"Light\"]: no control is named"},
-        {R"({"controls": {"Frost": 100.5}})", "controls[\"Frost\"]: 100.5 is not a value of Frost; it takes a number from 0 to 100"},
+        {R"({"controls": {"Frost": 100.5}})",
+         "controls[\"Frost\"]: 100.5 is not a value of Frost; it takes a number from 0 to 100"},
         {R"({"controls": {"Frost": "50"}})", "controls[\"Frost\"]: \"50\" is not a value of Frost"},
         {R"({"controls": {"Frost": null}})", "controls[\"Frost\"]: null is not a value"},
         {R"({"controls": {"Glass Color": [256, 0, 0]}})", "controls[\"Glass Color\"]: [256,0,0] is not a value"},
@@ -182,7 +185,8 @@ TEST_F(ControlsFile, RefusalsNameTheFileTheKeyAndTheReason) {
         {frost + R"({"frame": 4, "value": 1}, {"frame": 2, "value": 3}]}}})",
          "controls[\"Frost\"].keyframes[1]: keys must come in increasing time, and this one at 0.5 s does not come "
          "after the one before it at 1 s"},
-        {frost + R"({"frame": 4, "value": 1}, {"time": 1, "value": 3}]}}})", "keyframes[1]: keys must come in increasing"},
+        {frost + R"({"frame": 4, "value": 1}, {"time": 1, "value": 3}]}}})",
+         "keyframes[1]: keys must come in increasing"},
         {frost + R"({"frame": 1, "time": 1, "value": 0}]}}})", "keyframes[0]: give either \"time\" or \"frame\""},
         {frost + R"({"value": 0}]}}})", "keyframes[0]: give either"},
         {frost + R"({"frame": 1}]}}})", "keyframes[0]: needs a \"value\""},

@@ -37,8 +37,8 @@ TEST(FrameList, RangesStepsAndListsGiveIncreasingFramesOnce) {
         {"1-9x3", {1, 4, 7}},  // the step need not land on the last frame
         {"2-3x10", {2}},
         {"1,5,10-12", {1, 5, 10, 11, 12}},
-        {"10-12,1", {1, 10, 11, 12}},        // in order whatever the writing
-        {"1-5,3-7x2", {1, 2, 3, 4, 5, 7}},   // overlaps once: two threads never write one file
+        {"10-12,1", {1, 10, 11, 12}},       // in order whatever the writing
+        {"1-5,3-7x2", {1, 2, 3, 4, 5, 7}},  // overlaps once: two threads never write one file
         {"9999999", {9999999}},
         {"0007", {7}},
     };
@@ -53,7 +53,7 @@ TEST(FrameList, RefusalsNameTheItem) {
         {"", "an empty item"},
         {"1,,2", "an empty item"},
         {"1,", "an empty item"},
-        {"5-2", "in 5-2 the last frame comes before the first"},
+        {"5-2", "in \"5-2\" the last frame comes before the first"},
         {"-3", "\"\" is not a whole number"},
         {"1--3", "\"-3\" is not a whole number"},
         {"-0", "\"\" is not a whole number"},
@@ -78,9 +78,15 @@ TEST(FrameRate, WholeDecimalAndRatioRatesAreKeptExact) {
         const char *text;
         long long num, den;
     } rows[] = {
-        {"24", 24, 1},        {"30000/1001", 30000, 1001}, {"24000/1001", 24000, 1001},
-        {"23.976", 2997, 125}, {"29.97", 2997, 100},       {"25.0", 25, 1},
-        {"48/2", 24, 1},      {"0.5", 1, 2},               {"1000000", 1000000, 1},
+        {"24", 24, 1},
+        {"30000/1001", 30000, 1001},
+        {"24000/1001", 24000, 1001},
+        {"23.976", 2997, 125},
+        {"29.97", 2997, 100},
+        {"25.0", 25, 1},
+        {"48/2", 24, 1},
+        {"0.5", 1, 2},
+        {"1000000", 1000000, 1},
         {"59.94", 2997, 50},
     };
     for (const auto &row : rows) {

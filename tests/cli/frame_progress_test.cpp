@@ -19,10 +19,10 @@ TEST(FrameProgress, StyleFollowsWhereStderrGoes) {
         bool terminal;
         ProgressStyle style;
     } rows[] = {
-        {false, true, 48, false, ProgressStyle::Lines},   {false, true, 1, false, ProgressStyle::Lines},
-        {false, true, 48, true, ProgressStyle::Counter},  {false, true, 1, true, ProgressStyle::Lone},
-        {false, false, 1, false, ProgressStyle::Lone},    {false, false, 1, true, ProgressStyle::Lone},
-        {true, true, 48, false, ProgressStyle::Silent},   {true, true, 48, true, ProgressStyle::Silent},
+        {false, true, 48, false, ProgressStyle::Lines},  {false, true, 1, false, ProgressStyle::Lines},
+        {false, true, 48, true, ProgressStyle::Counter}, {false, true, 1, true, ProgressStyle::Lone},
+        {false, false, 1, false, ProgressStyle::Lone},   {false, false, 1, true, ProgressStyle::Lone},
+        {true, true, 48, false, ProgressStyle::Silent},  {true, true, 48, true, ProgressStyle::Silent},
         {true, false, 1, true, ProgressStyle::Silent},
     };
     for (const auto &row : rows)
@@ -34,9 +34,8 @@ TEST(FrameProgress, ClockTextRoundsUpToWholeSeconds) {
     const struct {
         double seconds;
         const char *text;
-    } rows[] = {{0.0, "0:00"},     {0.2, "0:01"},      {59.0, "0:59"},       {59.5, "1:00"},
-                {750.0, "12:30"},  {3599.0, "59:59"},  {3723.0, "1:02:03"},  {-1.0, "0:00"},
-                {360000.0, "100:00:00"}};
+    } rows[] = {{0.0, "0:00"},     {0.2, "0:01"},       {59.0, "0:59"}, {59.5, "1:00"},         {750.0, "12:30"},
+                {3599.0, "59:59"}, {3723.0, "1:02:03"}, {-1.0, "0:00"}, {360000.0, "100:00:00"}};
     for (const auto &row : rows) EXPECT_EQ(vellora_render::clockText(row.seconds), row.text) << row.seconds;
 }
 

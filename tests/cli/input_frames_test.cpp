@@ -57,7 +57,8 @@ TEST_F(InputFrames, ListedFramesMustAllBeThere) {
 }
 
 TEST_F(InputFrames, NothingFoundOrNoFolderToLookIn) {
-    EXPECT_EQ(refusal(dir_.file("none.####.png"), {}), "no input frames found: no file matches " + dir_.file("none.####.png"));
+    EXPECT_EQ(refusal(dir_.file("none.####.png"), {}),
+              "no input frames found: no file matches " + dir_.file("none.####.png"));
     EXPECT_NE(refusal(dir_.file("absent/in.####.png"), {}).find("cannot list the folder"), std::string::npos);
     // Frames in folders of their own can be rendered, but not searched for.
     EXPECT_THROW(inputFrames(FramePattern(dir_.file("f####/in.png")), {}), vellora_render::UsageError);
