@@ -46,7 +46,7 @@ void FrameProgress::frameDone(long long frame, double seconds, const std::string
         return;
     case ProgressStyle::Lone:
         if (seconds > kSlowFrameSeconds)
-            out_ << "vellora-render: frame " << frame << " in " << secondsText(seconds) << ": " << file << std::endl;
+            out_ << "vellora-render: wrote " << file << " in " << secondsText(seconds) << std::endl;
         return;
     case ProgressStyle::Counter: {
         // Frames left take what the frames done took on average, at the same number at once.

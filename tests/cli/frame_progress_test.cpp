@@ -79,7 +79,7 @@ TEST(FrameProgress, ALoneFrameSpeaksOnlyWhenSlow) {
     for (int f = 0; f < 5; ++f) silent.frameDone(f, 3.0, "f", 3.0 * (f + 1));
     silent.finish(15.0);
     EXPECT_EQ(quick.str(), "");
-    EXPECT_EQ(slow.str(), "vellora-render: frame 0 in 1.25 s: out.png\n");
+    EXPECT_EQ(slow.str(), "vellora-render: wrote out.png in 1.25 s\n");
     EXPECT_EQ(quiet.str(), "");
 }
 
