@@ -64,7 +64,7 @@ const char kAnimatedShot[] = R"({
   "description": "every form a control takes",
   "controls": {
     "Refraction": 12.5,
-    "Glass Shape Path": 2,
+    "Glass Shape Path": {"keyframes": [{"frame": 0, "value": 1}, {"frame": 4, "value": 2}]},
     "Frost": {"keyframes": [{"frame": 0, "value": 0}, {"frame": 4, "value": 100}]},
     "Depth": {"keyframes": [{"frame": 2, "value": 30}, {"frame": 6, "value": 70, "hold": true}]},
     "Angle": {"keyframes": [{"time": 0, "value": -180}, {"time": 1, "value": 90, "hold": true},
@@ -99,7 +99,8 @@ TEST_F(ControlsFile, KeyedValuesReachTheEffectFrameByFrame) {
         EXPECT_EQ(named(p, "Glass Color").u.cd.value.red, row.red) << "frame " << row.frame;
         EXPECT_EQ(named(p, "Glass Color").u.cd.value.green, row.green) << "frame " << row.frame;
         EXPECT_EQ(named(p, "Glass Color").u.cd.value.blue, 0) << "frame " << row.frame;
-        EXPECT_EQ(named(p, "Glass Shape Path").u.path_d.path_id, 2u) << "frame " << row.frame;
+        // A mask is chosen, never blended: the choice holds until its next key.
+        EXPECT_EQ(named(p, "Glass Shape Path").u.path_d.path_id, row.frame < 4 ? 1u : 2u) << "frame " << row.frame;
         EXPECT_EQ(slider(p, "Intensity"), 80.0);  // a control the file leaves alone keeps its default
     }
 }
@@ -117,14 +118,14 @@ TEST_F(ControlsFile, SetWinsAndMaskReplacesTheFilesMasks) {
     }
     EXPECT_EQ(requests.at(0).masks->masks.size(), 2u);
     EXPECT_EQ(requests.at(0).masks->masks[0].shape.outlineAtSeconds(0).vertices.size(), 4u);
-    // A single --mask leaves the file's "Glass Shape Path": 2 without its mask.
+    // A single --mask leaves the file's second mask, keyed for "Glass Shape Path", missing.
     o.masks = {"rect:0,0,4,4"};
     try {
         vellora_render::FrameRequests one(*host_, o, 8);
         ADD_FAILURE() << "a path beyond the masks was accepted";
     } catch (const InputError &e) {
-        EXPECT_NE(std::string(e.what()).find("controls[\"Glass Shape Path\"]: 2 is not a value of Glass Shape Path; it "
-                                             "takes a mask number from 0 (no mask) to 1"),
+        EXPECT_NE(std::string(e.what()).find("controls[\"Glass Shape Path\"].keyframes[1].value: 2 is not a value of "
+                                             "Glass Shape Path; it takes a mask number from 0 (no mask) to 1"),
                   std::string::npos)
             << e.what();
     }
