@@ -59,6 +59,8 @@ private:
     // world serves the next. The effect starts every frame with the host's copy of the input, so no
     // pixel of the earlier frame reaches a file, and a new world needs no zeros.
     // Frames of footage may differ in size; a spare serves only a frame of its own size and depth.
+    // A new world takes the place of a spare that did not fit, so that footage whose size keeps
+    // changing does not pile up worlds.
     std::shared_ptr<headless::World> outputWorld(const headless::World &input) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -70,6 +72,7 @@ private:
                 spares_.erase(it);
                 return world;
             }
+            if (!spares_.empty()) spares_.erase(spares_.begin());
         }
         return std::make_shared<headless::World>(input.width(), input.height(), input.deep(),
                                                  headless::PixelStart::Unset);
