@@ -67,6 +67,10 @@ TEST(MaskFile, RefusesFilesThatHoldNoMaskSayingWhy) {
         {R"({"keyframes": [{"time": 0, "vertices": )" + two + R"(}, {"time": 1, "vertices": [{"x": 0, "y": 0},
             {"x": 1, "y": 1}, {"x": 2, "y": 2}]}]})",
          "another number of vertices"},
+        // Stricter than the JSON parser alone: no key twice in an object, at any depth, and no NUL byte.
+        {R"({"vertices": )" + two + R"(, "vertices": )" + two + "}", "the key \"vertices\" appears twice"},
+        {R"({"vertices": [{"x": 0, "y": 0, "x": 5}, {"x": 1, "y": 1}]})", "the key \"x\" appears twice"},
+        {std::string(R"({"vertices": )") + two + std::string("}\0{\"colour\": 1}", 15), "NUL byte at offset 50"},
     };
     for (const auto &row : rows) {
         try {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "renderer/cli/quoted_input.h"
 #include "renderer/cli/usage_error.h"
 #include "renderer/cli/masks/mask_file.h"
 #include "renderer/cli/masks/mask_shapes.h"
@@ -15,7 +16,7 @@ namespace vellora_render {
 namespace {
 
 [[noreturn]] void badSpec(const std::string &spec, const std::string &why) {
-    throw UsageError("bad --mask " + spec + ": " + why +
+    throw UsageError("bad --mask " + shortened(spec, kQuotedInputLimit) + ": " + why +
                      " (expected rect:X,Y,W,H[,R], ellipse:CX,CY,RX,RY, svg:PATHDATA or file:MASK.json)");
 }
 
@@ -26,7 +27,7 @@ std::vector<double> numberList(const std::string &spec, const std::string &text)
         const std::size_t comma = text.find(',', start);
         const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         double value = 0.0;
-        if (!parseFiniteDouble(item, &value)) badSpec(spec, "\"" + item + "\" is not a number");
+        if (!parseFiniteDouble(item, &value)) badSpec(spec, quoted(item) + " is not a number");
         numbers.push_back(value);
         if (comma == std::string::npos) return numbers;
         start = comma + 1;
@@ -63,12 +64,12 @@ headless::AnimatedMask parseMaskSpec(const std::string &spec) {
     const std::size_t colon = spec.find(':');
     if (colon == std::string::npos) badSpec(spec, "no kind given");
     const std::string kind = spec.substr(0, colon), body = spec.substr(colon + 1);
-    if (body.empty()) badSpec(spec, "nothing after " + kind + ":");
+    if (body.empty()) badSpec(spec, "nothing after " + shortened(kind, kQuotedInputLimit) + ":");
     if (kind == "rect") return headless::AnimatedMask(rectFrom(spec, numberList(spec, body)));
     if (kind == "ellipse") return headless::AnimatedMask(ellipseFrom(spec, numberList(spec, body)));
     if (kind == "svg") return headless::AnimatedMask(parseSvgPath(body));
     if (kind == "file") return readMaskFile(body);
-    badSpec(spec, "unknown kind \"" + kind + "\"");
+    badSpec(spec, "unknown kind " + quoted(kind));
 }
 
 }  // namespace vellora_render

@@ -1,13 +1,13 @@
 #include "renderer/cli/masks/mask_file.h"
 
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "renderer/cli/quoted_input.h"
+#include "renderer/cli/strict_json_file.h"
 #include "renderer/imagefiles/input_error.h"
 
 namespace vellora_render {
@@ -43,7 +43,7 @@ private:
     void requireObject(const json &value, const std::string &where, const std::set<std::string> &keys) const {
         if (!value.is_object()) fail(where + " must be a JSON object");
         for (auto it = value.begin(); it != value.end(); ++it)
-            if (keys.count(it.key()) == 0) fail("unknown key \"" + it.key() + "\" in " + where);
+            if (keys.count(it.key()) == 0) fail("unknown key " + quoted(it.key()) + " in " + where);
     }
 
     double number(const json &value, const std::string &where) const {
@@ -105,22 +105,11 @@ private:
 }  // namespace
 
 headless::AnimatedMask parseMaskJson(const std::string &text, const std::string &source) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception &e) {
-        throw InputError("mask file " + source + " is not valid JSON: " + e.what());
-    }
-    return MaskJsonReader(source).read(root);
+    return MaskJsonReader(source).read(parseStrictJson(text, "mask file " + source));
 }
 
 headless::AnimatedMask readMaskFile(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw InputError("cannot open mask file " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) throw InputError("cannot read mask file " + path);
-    return parseMaskJson(text.str(), path);
+    return MaskJsonReader(path).read(readStrictJsonFile(path, "mask file"));
 }
 
 }  // namespace vellora_render

@@ -15,7 +15,8 @@
 //
 // with times in seconds, every key with the same number of vertices; the host moves the vertices
 // linearly between keys and holds the first and last key outside them. Unknown keys are refused so
-// that a misspelt name does not pass unnoticed.
+// that a misspelt name does not pass unnoticed; so are a key given twice and a NUL byte, and files
+// that are not regular files or are larger than strict_json_file.h allows.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "renderer/imagefiles/input_error.h"
 #include "renderer/imagefiles/oiio/oiio_plugin.h"
 #include "renderer/imagefiles/png/png_decode.h"
+#include "renderer/imagefiles/regular_file.h"
 #include "renderer/imagefiles/sample_range_note.h"
 #include "renderer/imagefiles/linux/stderr_capture.h"
 #include "renderer/imagefiles/world_samples.h"
@@ -59,6 +60,8 @@ void throughLibrary(const std::string &path, Call call) {
 }
 
 FileHeader readHeader(const std::string &path) {
+    std::uintmax_t size = 0;
+    if (std::string why = unreadableFileReason(path, &size); !why.empty()) cannotRead(path, why);
     if (hasPngSignature(path)) return decodePngHeader(path);
     FileHeader header;
     throughLibrary(path, [&](const OiioCodec &codec) { return codec.readHeader(path, &header); });

@@ -8,6 +8,7 @@
 #include "renderer/imagefiles/image_file.h"
 #include "renderer/imagefiles/input_error.h"
 #include "renderer/imagefiles/portable_png/png_codec.h"
+#include "renderer/imagefiles/regular_file.h"
 #include "renderer/imagefiles/sample_range_note.h"
 
 namespace vellora_render {
@@ -21,15 +22,23 @@ void requirePngName(const std::string &path) {
     if (extension != ".png") throw InputError("cannot write " + path + ": this build writes PNG files only (use .png)");
 }
 
+void requireReadableFile(const std::string &path) {
+    std::uintmax_t size = 0;
+    if (std::string why = unreadableFileReason(path, &size); !why.empty())
+        throw InputError("cannot read " + path + ": " + why);
+}
+
 }  // namespace
 
 ImageShape probeInputImage(const std::string &path, Depth depth) {
+    requireReadableFile(path);
     const PngHeader header = readPngHeader(path, kMaxImageSide, kMaxImagePixels);
     const bool deep = depth == Depth::Sixteen || (depth == Depth::Automatic && header.sixteen);
     return ImageShape{header.width, header.height, deep};
 }
 
 std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth) {
+    requireReadableFile(path);
     const int bits = depth == Depth::Sixteen ? 16 : depth == Depth::Eight ? 8 : 0;
     const PngPixels png = readPng(path, bits, kMaxImageSide, kMaxImagePixels);
     const bool deep = png.bits == 16;

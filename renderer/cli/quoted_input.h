@@ -1,0 +1,20 @@
+// Text the user handed the tool, repeated in a message. A pasted file or a runaway value must not
+// turn one line of complaint into megabytes, so at most kQuotedInputLimit bytes are repeated and the
+// length of the rest is said instead.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vellora_render {
+
+constexpr std::size_t kQuotedInputLimit = 64;
+
+// "text" in double quotes; longer text as its first bytes: "12345..." (and 99936 more bytes).
+std::string quoted(const std::string &text);
+
+// The same without the quotes, for a message that is itself built around the text (a library's
+// complaint that repeats what it read).
+std::string shortened(const std::string &text, std::size_t limit = 4 * kQuotedInputLimit);
+
+}  // namespace vellora_render
