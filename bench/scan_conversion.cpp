@@ -12,7 +12,15 @@
 //                     handles along the curve), read by the renderer's mask-file reader and
 //                     scan-converted;
 //   random_handles    100000 vertices on a ring with handles up to 8 pixels long in any direction:
-//                     loops and cusps everywhere, flattened up to the flattener's point budget.
+//                     loops and cusps everywhere, flattened up to the flattener's point budget;
+//   random_N          N corners anywhere on the layer, so that sides cross everywhere (about N^2 / 10
+//                     crossings): 10000 to 250000 on 1024 x 1024, and 20000 to 1000000 on a UHD
+//                     layer, where the whole mask call must stay under 2 s.
+//
+// RowPaths compares, on the rows of one random_5000 outline over 512 x 512, the exact sweep with its
+// budget lifted (every crossing swept), the way the scan conversion takes (a sweep that gives up at
+// its budget, then sampling) and the sampling alone: the first against the second is what bounding
+// the work saves, the second against the third what the sweep's attempts cost before they give up.
 //
 // The reading cases need the renderer's library (vellora_render_cli); without it they are left out.
 #include <benchmark/benchmark.h>
@@ -20,9 +28,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <vector>
 
+#include "headless/raster/crossing_sweep.h"
 #include "headless/raster/mask_outline.h"
+#include "headless/raster/outline_flattening.h"
+#include "headless/raster/polygon_edges.h"
+#include "headless/raster/row_accumulator.h"
+#include "headless/raster/sampled_row.h"
 #include "headless/raster/scan_conversion.h"
 #include "headless/world.h"
 #ifdef VELLORA_BENCH_READERS
@@ -44,6 +59,8 @@ struct Layer {
 constexpr Layer kSmall{"240x180", 240, 180};
 constexpr Layer kDemo{"640x400", 640, 400};
 constexpr Layer kUhd{"3840x2160", 3840, 2160};
+constexpr Layer kSquare{"1024x1024", 1024, 1024};
+constexpr Layer kTile{"512x512", 512, 512};
 
 // A ring around the layer's centre whose radius waves as r (1 + a sin(f t) + b sin(g t)), each vertex
 // with handles along the curve a third of the way to its neighbours.
@@ -96,6 +113,16 @@ MaskOutline randomHandles(const Layer &layer, int vertices) {
                                                           within(8.0), within(8.0), within(8.0)));
     }
     return outline;
+}
+
+MaskOutline randomCorners(const Layer &layer, int vertices) {
+    Sequence random;
+    std::vector<double> xy;
+    for (int k = 0; k < vertices; ++k) {
+        xy.push_back(layer.width * random.next());
+        xy.push_back(layer.height * random.next());
+    }
+    return headless::polygonOutline(xy);
 }
 
 // Scan-converts the outline that make() gives into an opaque 8-bit layer, as the host's mask call
@@ -158,6 +185,54 @@ void addReaders() {
 }
 #endif
 
+enum class RowPath { exactUnbounded, asScanned, sampledOnly };
+
+// Every row of the layer through one of the ways to cover a row; the counter "sampled" is the share
+// of rows the scan conversion's way samples.
+void coverRows(benchmark::State &state, const Layer &layer, const MaskOutline &outline, RowPath path) {
+    std::vector<headless::OutlinePoint> polygon;
+    for (const PF_PathVertex &v : outline.vertices) polygon.push_back(headless::OutlinePoint{v.x, v.y});
+    const std::vector<headless::Edge> edges = headless::edgesByTop(polygon);
+    headless::RowAccumulator row(0, layer.width);
+    headless::CrossingSweep bounded, unbounded(std::numeric_limits<std::size_t>::max() / 2);
+    headless::SampledRow sampled;
+    std::vector<double> coverage(static_cast<std::size_t>(layer.width));
+    double sampledRows = 0.0;
+    for (auto _ : state) {
+        headless::ActiveEdgeTable table(edges);
+        sampledRows = 0.0;
+        for (long y = 0; y < layer.height; ++y) {
+            const std::vector<const headless::Edge *> &active = table.edgesOverlapping(double(y), double(y) + 1.0);
+            row.clear();
+            bool done = false;
+            if (path == RowPath::exactUnbounded) done = unbounded.addRow(active, double(y), double(y) + 1.0, &row);
+            if (path == RowPath::asScanned)
+                done = headless::worthSweeping(active.size(), layer.width) && bounded.addRow(active, double(y), double(y) + 1.0, &row, layer.width);
+            if (!done) {
+                row.clear();
+                sampled.add(active, double(y), headless::sampleLines(active.size(), layer.width), -1.0, layer.width + 1.0, &row);
+                sampledRows += 1.0;
+            }
+            row.coverage(coverage.data());
+            benchmark::DoNotOptimize(coverage.data());
+        }
+    }
+    state.counters["sampled"] = sampledRows / layer.height;
+}
+
+void addRowPaths() {
+    const MaskOutline outline = randomCorners(kTile, 5000);
+    const std::pair<const char *, RowPath> paths[] = {{"exact_unbounded", RowPath::exactUnbounded},
+                                                      {"as_scanned", RowPath::asScanned},
+                                                      {"sampled_only", RowPath::sampledOnly}};
+    for (const auto &path : paths) {
+        const RowPath which = path.second;
+        benchmark::RegisterBenchmark((std::string("RowPaths/random_5000/512x512/") + path.first).c_str(),
+                                     [outline, which](benchmark::State &state) { coverRows(state, kTile, outline, which); })
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
 void registerAll() {
     for (const Layer &layer : {kSmall, kDemo, kUhd}) add("ordinary_100", layer, wavingRing(layer, 100, 0.05, 3, 0.0, 1));
     for (int vertices : {3000, 10000, 30000}) add("jump_" + std::to_string(vertices), kSmall, jumpAround(kSmall, vertices));
@@ -166,6 +241,9 @@ void registerAll() {
     addReaders();
 #endif
     add("random_handles_100000", kDemo, randomHandles(kDemo, 100000));
+    for (int vertices : {10000, 20000, 40000, 250000}) add("random_" + std::to_string(vertices), kSquare, randomCorners(kSquare, vertices));
+    for (int vertices : {20000, 150000, 1000000}) add("random_" + std::to_string(vertices), kUhd, randomCorners(kUhd, vertices));
+    addRowPaths();
 }
 
 // Registered while the program starts: the library's list of benchmarks is made on first use.

@@ -1,6 +1,6 @@
 #include "headless/mask_keyframes.h"
 
-#include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
@@ -29,42 +29,36 @@ PF_PathVertex lerpVertex(const PF_PathVertex &a, const PF_PathVertex &b, double 
 }  // namespace
 
 AnimatedMask::AnimatedMask(MaskOutline still) : open_(still.open) {
-    keys_.push_back(Key{0.0, std::move(still.vertices)});
+    keys_.emplace(0.0, std::move(still.vertices));
 }
 
 void AnimatedMask::addKeyframe(double seconds, const std::vector<PF_PathVertex> &vertices) {
     if (!std::isfinite(seconds)) throw std::invalid_argument("keyframe time is not finite");
-    if (!keys_.empty() && keys_.front().vertices.size() != vertices.size())
+    if (!keys_.empty() && keys_.begin()->second.size() != vertices.size())
         throw std::invalid_argument("keyframes of one mask need the same number of vertices");
-    auto at = std::lower_bound(keys_.begin(), keys_.end(), seconds,
-                               [](const Key &key, double s) { return key.seconds < s; });
-    if (at != keys_.end() && at->seconds == seconds) {
-        at->vertices = vertices;
-        return;
-    }
-    keys_.insert(at, Key{seconds, vertices});
+    keys_[seconds] = vertices;
 }
 
 MaskOutline AnimatedMask::outlineAtSeconds(double seconds) const {
     MaskOutline outline;
     outline.open = open_;
     if (keys_.empty()) return outline;
-    if (!(seconds > keys_.front().seconds)) {
-        outline.vertices = keys_.front().vertices;
+    const auto &first = *keys_.begin();
+    const auto &last = *keys_.rbegin();
+    if (!(seconds > first.first)) {
+        outline.vertices = first.second;
         return outline;
     }
-    if (seconds >= keys_.back().seconds) {
-        outline.vertices = keys_.back().vertices;
+    if (seconds >= last.first) {
+        outline.vertices = last.second;
         return outline;
     }
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), seconds,
-                                 [](double s, const Key &key) { return s < key.seconds; });
-    const Key &b = *next;
-    const Key &a = *(next - 1);
-    const double f = (seconds - a.seconds) / (b.seconds - a.seconds);
-    outline.vertices.reserve(a.vertices.size());
-    for (std::size_t i = 0; i < a.vertices.size(); ++i)
-        outline.vertices.push_back(lerpVertex(a.vertices[i], b.vertices[i], f));
+    const auto next = keys_.upper_bound(seconds);
+    const auto &b = *next;
+    const auto &a = *std::prev(next);
+    const double f = (seconds - a.first) / (b.first - a.first);
+    outline.vertices.reserve(a.second.size());
+    for (std::size_t i = 0; i < a.second.size(); ++i) outline.vertices.push_back(lerpVertex(a.second[i], b.second[i], f));
     return outline;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <vector>
 
 #include "headless/raster/mask_outline.h"
@@ -29,11 +30,9 @@ public:
     MaskOutline outlineAt(long currentTime, unsigned long timeScale) const;
 
 private:
-    struct Key {
-        double seconds;
-        std::vector<PF_PathVertex> vertices;
-    };
-    std::vector<Key> keys_;  // ordered by time
+    // Keys by time. Files may list thousands of keys in any order; a tree keeps each insertion
+    // logarithmic, where inserting into a sorted array moved every later key along.
+    std::map<double, std::vector<PF_PathVertex>> keys_;
     bool open_ = false;
 };
 

@@ -4,13 +4,17 @@
 # remap, one core against two, 16 against 8 bits, cache hit against cold, Windows against macOS
 # paths), then times the renderer on a 3840 x 2160 PNG against the effect's own frame
 # (bench/renderer_keeps_up.sh) and reads the peak memory of a render and of a copy-only render.
+# Last, the headless host's own work on hostile masks: scan conversion of random outlines (up to a
+# million corners on a UHD layer, which must stay under 2 s; the exact sweep against the bounded way
+# on the same rows) and 200000 mask keyframes in time order against reverse order.
 # VELLORA_BENCH_ROUNDS sets the rounds of each pair (default 5; the renderer's rounds: 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh test
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELLORA_BUILD_TESTS=ON -DVELLORA_BUILD_BENCH=ON >/dev/null
-cmake --build build/release -j"$(nproc)" --target bench_frame_ratios bench_host_render vellora-render vellora_winpaths vellora_macpaths
+cmake --build build/release -j"$(nproc)" --target bench_frame_ratios bench_host_render vellora-render vellora_winpaths vellora_macpaths \
+  bench_scan_conversion bench_mask_keyframes
 
 work=build/bench
 mkdir -p "$work"
@@ -57,3 +61,18 @@ the sequences and the smaller PNG level are in build/bench/renderer_keeps_up.log
 largest resident set of a render with the default controls and of a copy-only render (all eight
 strength controls at 0).
 NOTE
+
+# ---- the host's scan conversion of hostile outlines and keyframes in reverse order ----
+echo "running bench_scan_conversion and bench_mask_keyframes ..."
+build/release/bench/bench_scan_conversion --benchmark_filter='random_|RowPaths|ordinary_100/3840' \
+  --benchmark_min_time=0.05 >"$work/scan_conversion.log" 2>&1 || { cat "$work/scan_conversion.log"; exit 1; }
+build/release/bench/bench_mask_keyframes --benchmark_min_time=0.2 >"$work/mask_keyframes.log" 2>&1 ||
+  { cat "$work/mask_keyframes.log"; exit 1; }
+grep -E '^(ScanConversion|RowPaths)' "$work/scan_conversion.log"
+awk '/^RowPaths.*exact_unbounded/ {e = $2} /^RowPaths.*as_scanned/ {b = $2}
+     END {if (b > 0) printf "%-24s %8.2f   (exact sweep of every crossing / bounded way, same rows)\n", "exact / bounded rows", e / b}' \
+  "$work/scan_conversion.log"
+grep -E '^MaskKeyframes' "$work/mask_keyframes.log"
+awk '/^MaskKeyframes\/add_200000\/ascending/ {a = $2} /^MaskKeyframes\/add_200000\/descending/ {d = $2}
+     END {if (a > 0) printf "%-24s %8.2f   (200000 keys in reverse time order / in time order)\n", "reverse / in order", d / a}' \
+  "$work/mask_keyframes.log"

@@ -16,7 +16,7 @@ echo
 
 out=out/demo
 rm -rf "$out"
-mkdir -p "$out/sequence"
+mkdir -p "$out/sequence" "$out/shot"
 picture=examples/demo.png
 masks=examples/masks
 
@@ -50,6 +50,14 @@ step "rounded_16bit.png       16 bits per channel, with the host's matte in roun
 step "sequence/lens_0000.png ... lens_0047.png  a lens drifting over two seconds, two frames at once" \
   --mask "file:$masks/drifting_lens.json" --set "Frost=0" --frames 0-47 --fps 24 --jobs 2 \
   "$picture" "$out/sequence/lens_%04d.png"
+step "badge.png               the tinted badge preset (examples/presets/tinted_badge.json) in an ellipse" \
+  --controls-file examples/presets/tinted_badge.json --mask "ellipse:470,130,120,80" "$picture" "$out/badge.png"
+step "shot/frost_0000.png ... frost_0047.png  the lens sequence as footage under a panel whose frost rises" \
+  --controls-file examples/shots/rising_frost.json --jobs 2 "$out/sequence/lens_####.png" "$out/shot/frost_####.png"
+# The same lens written to the standard output, frame after frame, into ffmpeg.
+echo "  lens.webp               the same lens piped into ffmpeg: an animated WebP, 24 frames a second"
+"$render" --mask "file:$masks/drifting_lens.json" --set "Frost=0" --frames 0-47 --fps 24 --jobs 2 "$picture" - |
+  ffmpeg -v error -y -f image2pipe -framerate 24 -i - -c:v libwebp_anim -loop 0 -q:v 90 "$out/lens.webp"
 
 echo
 echo "the demo's pictures are in $(pwd)/$out"

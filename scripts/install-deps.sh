@@ -11,10 +11,14 @@ purpose=${1:-test}
 # The modules and the renderer: the build tools, the renderer's image libraries (OpenImageIO for
 # every format, libtiff beside it for a TIFF file's strips; libpng and libdeflate for reading its own
 # PNG files, ISA-L for writing them; stb's reader, header-only, for the PNG codec of the Windows build,
-# which a whole Linux build also compiles) and its JSON reader.
+# which a whole Linux build also compiles) and its JSON reader; ffmpeg, which the demo and the tests of
+# the standard output use.
 demo_packages=(cmake g++ make pkg-config
                libopenimageio-dev libtiff-dev nlohmann-json3-dev zlib1g-dev libpng-dev libdeflate-dev libisal-dev
-               libstb-dev)
+               libstb-dev
+               # the demo pipes its lens sequence into ffmpeg for an animated WebP: some 55 packages
+               # and 80 MiB beyond the above, which already bring ffmpeg's codec libraries
+               ffmpeg)
 
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                # the tests' references and tools: oiiotool, Cairo, the contact sheet's fonts, the
@@ -26,7 +30,10 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                # programs, pefile to read the module's tables
                g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 python3-pefile
                # the benchmarks: libvips for the remap they measure the frame against, GNU time
-               libvips-dev time)
+               libvips-dev time
+               # the farm test: a one-node Slurm cluster with its own munge (no meta package, no
+               # recommends: 7 packages)
+               slurmctld slurmd slurm-client munge)
 
 case "$purpose" in
   demo) packages=("${demo_packages[@]}") ;;

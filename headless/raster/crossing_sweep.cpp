@@ -20,12 +20,14 @@ bool later(double a, double b) { return a > b; }
 
 }  // namespace
 
-bool CrossingSweep::addRow(const std::vector<const Edge *> &edges, double top, double bottom, RowAccumulator *row) {
+bool CrossingSweep::addRow(const std::vector<const Edge *> &edges, double top, double bottom, RowAccumulator *row,
+                           long columns) {
     const std::size_t k = edges.size();
     const std::size_t most = std::numeric_limits<std::size_t>::max();
-    budget_ = workPerSide_ > (most - kSweepWorkAllowance) / std::max<std::size_t>(k, 1)
-                  ? most
-                  : workPerSide_ * k + kSweepWorkAllowance;
+    std::size_t work = workPerSide_ > (most - kSweepWorkAllowance) / std::max<std::size_t>(k, 1) ? most - kSweepWorkAllowance
+                                                                                                 : workPerSide_ * k;
+    if (columns > 0) work = std::min(work, static_cast<std::size_t>(columns) / kSweepColumnsPerWork);
+    budget_ = work + kSweepWorkAllowance;
     // Only a row with enough pairs of sides to outrun the budget is worth counting first.
     const std::size_t pairs = k < 2 ? 0 : k * (k - 1) / 2;
     if (pairs > budget_ && orderChanges_.count(edges, top, bottom, budget_) >= budget_) return false;

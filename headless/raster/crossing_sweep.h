@@ -13,14 +13,17 @@
 // cross at most once; a pair is swapped only when its order at the lower end of their common
 // stretch disagrees, so rounding cannot make a pair swap back and forth.
 //
-// A tangled row can hold k^2 / 2 crossings, so the sweep has a budget of kSweepWorkPerSide units
-// per side plus kSweepWorkAllowance: a swap is one unit, walking the order again at a vertex one per
-// eight sides. A row with more sides than the budget can pay for in swaps has its order changes
-// counted first (order_changes.h, O(k log k)); when they alone exceed the budget, or when the sweep
-// runs out of it, addRow gives up and the caller samples the row instead (sampled_row.h), whose
-// kSampleLines sorts of the sides cost about as much as kSweepWorkPerSide swaps per side. Every row
-// thus costs O(k log k) at most, and rows with up to 16 crossings per side (and any row of up to
-// about 90 sides) keep their exact areas.
+// A tangled row can hold k^2 / 2 crossings, so the sweep has a budget: kSweepWorkPerSide units per
+// side, but no more than one unit per kSweepColumnsPerWork columns of the row, plus
+// kSweepWorkAllowance. A swap is one unit, walking the order again at a vertex one per eight sides. A
+// row with more sides than the budget can pay for in swaps has its order changes counted first
+// (order_changes.h, O(k log k)); when they alone exceed the budget, or when the sweep runs out of it,
+// addRow gives up and the caller samples the row instead (sampled_row.h). A swap, with its heap
+// work, costs about as much as sampling a dozen sides on one line (the RowPaths benchmark). A row
+// with more sides than columns is not even counted (worthSweeping): it goes to sampling at once.
+// Every row thus costs O(k log k) at most and a few microseconds per column of work that may be
+// thrown away; rows with up to 4 crossings per side and one per 4 columns (and any row of up to
+// about 45 sides) keep their exact areas.
 #pragma once
 
 #include <cstddef>
@@ -32,17 +35,29 @@
 
 namespace headless {
 
-constexpr std::size_t kSweepWorkPerSide = 16;
-constexpr std::size_t kSweepWorkAllowance = 4096;
+constexpr std::size_t kSweepWorkPerSide = 4;
+constexpr std::size_t kSweepColumnsPerWork = 4;
+constexpr std::size_t kSweepWorkAllowance = 1024;
+constexpr std::size_t kSweptSidesPerColumn = 1;
+
+// Whether a row of `sides` sides over `columns` columns is worth trying to sweep: counting its order
+// changes alone costs O(k log k), more than sampling it (sampled_row.h) once the sides outnumber the
+// columns, as they do where thousands of long sides cross one another everywhere.
+inline bool worthSweeping(std::size_t sides, long columns) {
+    const std::size_t width = columns > 0 ? static_cast<std::size_t>(columns) : 0;
+    return sides <= kSweptSidesPerColumn * width + kSweepWorkAllowance;
+}
 
 class CrossingSweep {
 public:
-    // Tests lift the budget to compare a sampled row with the exact one.
+    // Tests and benchmarks lift the budget to compare a sampled row with the exact one.
     explicit CrossingSweep(std::size_t workPerSide = kSweepWorkPerSide) : workPerSide_(workPerSide) {}
 
     // Adds the exact coverage of the row [top, bottom) to row. Returns false when the row needs more
-    // work than its budget; row then holds part of the row and must be cleared.
-    bool addRow(const std::vector<const Edge *> &edges, double top, double bottom, RowAccumulator *row);
+    // work than its budget; row then holds part of the row and must be cleared. `columns` is the width
+    // of the row's pixels, which caps the budget; 0 leaves it uncapped.
+    bool addRow(const std::vector<const Edge *> &edges, double top, double bottom, RowAccumulator *row,
+                long columns = 0);
 
 private:
     // A side of the row; status is -1 while it opens a span of non-zero winding, +1 while it closes

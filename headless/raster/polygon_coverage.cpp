@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "headless/raster/crossing_sweep.h"
+#include "headless/raster/crowded_rows.h"
 #include "headless/raster/line_crossings.h"
 #include "headless/raster/polygon_edges.h"
 #include "headless/raster/row_accumulator.h"
@@ -21,18 +23,25 @@ bool emptyRect(const PF_Rect &rect) { return rect.right <= rect.left || rect.bot
 
 void exactAreaCoverage(const OutlinePolygon &polygon, const PF_Rect &rect, const CoverageRowSink &sink) {
     if (emptyRect(rect)) return;
-    ActiveEdgeTable table(edgesByTop(polygon));
+    std::vector<Edge> sides = edgesByTop(polygon);
+    if (crowdedOutline(sides, rect)) {
+        CrowdedRows().cover(sides, rect, sink);
+        return;
+    }
+    ActiveEdgeTable table(std::move(sides));
+    const long columns = rect.right - rect.left;
     RowAccumulator accumulator(rect.left, rect.right);
     CrossingSweep sweep;
-    std::vector<LineCrossing> crossings;
-    std::vector<double> row(static_cast<std::size_t>(rect.right - rect.left));
+    SampledRow sampled;
+    std::vector<double> row(static_cast<std::size_t>(columns));
     for (long y = rect.top; y < rect.bottom; ++y) {
         const double top = double(y), bottom = double(y) + 1.0;
         const std::vector<const Edge *> &edges = table.edgesOverlapping(top, bottom);
         accumulator.clear();
-        if (!edges.empty() && !sweep.addRow(edges, top, bottom, &accumulator)) {
+        if (!edges.empty() && !(worthSweeping(edges.size(), columns) && sweep.addRow(edges, top, bottom, &accumulator, columns))) {
             accumulator.clear();
-            addSampledRow(edges, top, &crossings, &accumulator);
+            sampled.add(edges, top, sampleLines(edges.size(), columns), double(rect.left) - 1.0, double(rect.right) + 1.0,
+                        &accumulator);
         }
         accumulator.coverage(row.data());
         sink(y, row.data());
@@ -44,13 +53,15 @@ void pixelCentreCoverage(const OutlinePolygon &polygon, const PF_Rect &rect, con
     ActiveEdgeTable table(edgesByTop(polygon));
     std::vector<double> row(static_cast<std::size_t>(rect.right - rect.left));
     std::vector<LineCrossing> crossings;
+    CrossingOrder order;
     for (long y = rect.top; y < rect.bottom; ++y) {
         std::fill(row.begin(), row.end(), 0.0);
         lineCrossings(table.edgesOverlapping(double(y), double(y) + 1.0), double(y) + 0.5, &crossings);
-        forEachNonZeroSpan(&crossings, [&](double from, double to) {
-            // Centres x + 0.5 in [from, to).
-            const double first = std::max(double(rect.left), std::ceil(from - 0.5));
-            const double end = std::min(double(rect.right), std::ceil(to - 0.5));
+        order.sort(&crossings, double(rect.left) - 1.0, double(rect.right) + 1.0);
+        forEachNonZeroSpan(crossings, [&](const LineCrossing &open, const LineCrossing &close) {
+            // Centres x + 0.5 in [open.x, close.x).
+            const double first = std::max(double(rect.left), std::ceil(open.x - 0.5));
+            const double end = std::min(double(rect.right), std::ceil(close.x - 0.5));
             for (double x = first; x < end; x += 1.0) row[static_cast<std::size_t>(x - rect.left)] = 1.0;
         });
         sink(y, row.data());

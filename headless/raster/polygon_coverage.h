@@ -10,10 +10,14 @@
 // where they cross, and every stretch of a side along which exactly one of its two neighbouring
 // gaps has winding zero is a straight boundary piece whose area is split over the columns exactly
 // (crossing_sweep.h). A row with k sides and I crossings inside it costs O((k + I) log k). A row
-// whose sides cross more than about 16 times per side on average (and at least a few thousand
-// times) is too tangled for that to pay: it is sampled on 16 lines instead, exact along each line
-// (sampled_row.h), so that no row costs more than O(k log k). Ordinary outlines never come near
-// that; a scribble of thousands of corners jumping across the layer does.
+// whose sides cross more than about 4 times per side on average or once per 4 columns (and more
+// than about a thousand times), or that holds more sides than columns, is too tangled for that to pay: it is
+// sampled on up to 64 lines instead, exact along each line (sampled_row.h), at a cost linear in its
+// sides. Ordinary outlines never come near that; a scribble of thousands of corners jumping across
+// the layer does, and its approximate rows stay within about 1/256 of the exact areas on average
+// where they are sampled on all 64 lines. An outline whose sides cross the rows of the rectangle more
+// than 4 times per pixel (a million corners jumping about a UHD layer) is sampled as a whole from a
+// compact copy of its sides instead (crowded_rows.h), on up to 4 lines per row, 8 points across.
 //
 // pixelCentreCoverage is the draft form: 1 where the winding number at the pixel centre is non-zero,
 // else 0 (a centre exactly on a left edge is inside, on a right edge outside).

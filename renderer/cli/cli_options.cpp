@@ -4,8 +4,10 @@
 #include <functional>
 #include <map>
 
+#include "renderer/cli/frame_list.h"
 #include "renderer/cli/frame_pattern.h"
 #include "renderer/cli/quoted_input.h"
+#include "renderer/cli/standard_stream_operands.h"
 #include "renderer/cli/strict_number.h"
 
 namespace vellora_render {
@@ -13,8 +15,6 @@ namespace vellora_render {
 namespace {
 
 constexpr long long kMaxJobs = 64;
-constexpr long long kMaxFrame = 9999999;
-constexpr long long kMaxFps = 1000000;
 
 // A value typed on the command line, repeated in a message only in short.
 std::string said(const std::string &value) { return shortened(value, kQuotedInputLimit); }
@@ -48,24 +48,16 @@ PngCompression pngCompressionOption(const std::string &value) {
     throw UsageError("--png-compression " + said(value) + ": expected fast or small");
 }
 
-FrameRange framesOption(const std::string &value) {
-    // A-B, or one frame N. Frames are not negative, so the first '-' separates.
-    const std::size_t dash = value.find('-');
-    FrameRange range;
-    const std::string first = value.substr(0, dash);
-    range.first = integerOption("--frames", first, 0, kMaxFrame);
-    range.last = dash == std::string::npos ? range.first : integerOption("--frames", value.substr(dash + 1), 0, kMaxFrame);
-    if (range.last < range.first)
-        throw UsageError("--frames " + said(value) + ": the last frame comes before the first");
-    return range;
-}
-
 const std::map<std::string, Flag> &flags() {
     static const std::map<std::string, Flag> table = {
         {"--help", [](CliOptions &o) { o.help = true; }},
         {"-h", [](CliOptions &o) { o.help = true; }},
         {"--about", [](CliOptions &o) { o.about = true; }},
         {"--controls", [](CliOptions &o) { o.controls = true; }},
+        {"--version", [](CliOptions &o) { o.version = true; }},
+        {"--skip-existing", [](CliOptions &o) { o.skipExisting = true; }},
+        {"--quiet", [](CliOptions &o) { o.quiet = true; }},
+        {"-q", [](CliOptions &o) { o.quiet = true; }},
     };
     return table;
 }
@@ -75,14 +67,19 @@ const std::map<std::string, Valued> &valued() {
         {"--module", [](CliOptions &o, const std::string &v) { o.modulePath = v; }},
         {"--mask", [](CliOptions &o, const std::string &v) { o.masks.push_back(v); }},
         {"--set", [](CliOptions &o, const std::string &v) { o.settings.push_back(v); }},
+        {"--controls-file", [](CliOptions &o, const std::string &v) { o.controlsFile = v; }},
         {"--depth", [](CliOptions &o, const std::string &v) { o.depth = depthOption(v); }},
         {"--quality", [](CliOptions &o, const std::string &v) { o.quality = qualityOption(v); }},
         {"--frames",
          [](CliOptions &o, const std::string &v) {
-             o.frames = framesOption(v);
+             o.frames = parseFrameList(v);
              o.sequence = true;
          }},
-        {"--fps", [](CliOptions &o, const std::string &v) { o.fps = integerOption("--fps", v, 1, kMaxFps); }},
+        {"--fps",
+         [](CliOptions &o, const std::string &v) {
+             o.fps = parseFrameRate(v);
+             o.fpsGiven = true;
+         }},
         {"--jobs", [](CliOptions &o, const std::string &v) { o.jobs = integerOption("--jobs", v, 1, kMaxJobs); }},
         {"--write-matte", [](CliOptions &o, const std::string &v) { o.matteFile = v; }},
         {"--png-compression",
@@ -128,7 +125,18 @@ void checkRender(CliOptions &options, const std::vector<std::string> &operands) 
     if (operands.size() > 2) throw UsageError("unexpected argument " + said(operands[2]));
     options.input = operands[0];
     options.output = operands[1];
-    if (options.sequence) {
+    checkStandardStreams(StreamUse{options.input, options.output, options.matteFile, options.skipExisting,
+                                   options.about || options.controls});
+    options.footage = FramePattern::looksLikePattern(options.input);
+    if (options.footage) {
+        FramePattern check(options.input);  // throws for a bad pattern
+        if (options.output != kStandardStream && !FramePattern::looksLikePattern(options.output))
+            throw UsageError("INPUT " + options.input + " is a sequence, so OUTPUT " + options.output +
+                             " needs a frame number too, e.g. out_%04d.png or out_####.png");
+    }
+    if (options.output == kStandardStream) {
+        // a sequence goes out frame after frame
+    } else if (options.sequence || options.footage) {
         FramePattern check(options.output);  // throws for a bad pattern
     } else if (FramePattern::looksLikePattern(options.output)) {
         throw UsageError("OUTPUT " + options.output + " has a frame number; give --frames A-B to render a sequence");
@@ -137,8 +145,9 @@ void checkRender(CliOptions &options, const std::vector<std::string> &operands) 
 
 // Options that only mean something for a render.
 void checkNoRenderOptions(const CliOptions &o) {
-    if (!o.masks.empty() || !o.settings.empty() || o.depth != Depth::Automatic || o.quality != PF_Quality_HI ||
-        o.sequence || o.fps != 24 || o.jobs != 1 || !o.matteFile.empty() || o.pngCompression != PngCompression::Fast)
+    if (!o.masks.empty() || !o.settings.empty() || !o.controlsFile.empty() || o.depth != Depth::Automatic ||
+        o.quality != PF_Quality_HI || o.sequence || o.fpsGiven || o.jobs != 1 || !o.matteFile.empty() ||
+        o.pngCompression != PngCompression::Fast || o.skipExisting)
         throw UsageError("render options need INPUT and OUTPUT");
 }
 
@@ -160,7 +169,7 @@ CliOptions parseCommandLine(int argc, const char *const argv[], const std::strin
             operands.push_back(arg);
         }
     }
-    if (options.help) return options;
+    if (options.help || options.version) return options;
     if (!operands.empty()) {
         checkRender(options, operands);
     } else {

@@ -5,32 +5,34 @@
 #include <vector>
 
 #include "hostapi/effect_api.h"
+#include "renderer/cli/frame_rate.h"
 #include "renderer/cli/usage_error.h"
 #include "renderer/imagefiles/image_file.h"
 
 namespace vellora_render {
 
-struct FrameRange {
-    long long first = 0;
-    long long last = 0;
-};
-
 struct CliOptions {
     std::string modulePath;  // the module to load; the winpaths module built beside the tool by default
     bool help = false;
+    bool version = false;
     bool about = false;
     bool controls = false;
 
     std::vector<std::string> masks;     // --mask specs, path ids 1, 2, ... in order
     std::vector<std::string> settings;  // --set NAME=VALUE, in order (a later one wins)
+    std::string controlsFile;           // --controls-file: controls and masks of a shot; --set and --mask win
     Depth depth = Depth::Automatic;
     PF_Quality quality = PF_Quality_HI;
-    bool sequence = false;  // --frames given
-    FrameRange frames;
-    long long fps = 24;
+    bool sequence = false;          // --frames given
+    std::vector<long long> frames;  // --frames: increasing, each once
+    bool footage = false;           // INPUT holds a frame number: frame F is made from its frame F
+    FrameRate fps;
+    bool fpsGiven = false;
     long long jobs = 1;
+    bool skipExisting = false;  // frames whose OUTPUT exists and decodes are left as they are
     std::string matteFile;  // --write-matte
     PngCompression pngCompression = PngCompression::Fast;
+    bool quiet = false;  // no progress on stderr; errors and warnings still
 
     std::string input, output;  // the operands of a render; empty when there is none
 };

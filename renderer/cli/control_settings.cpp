@@ -25,17 +25,6 @@ std::string plain(double value) {
     return text;
 }
 
-std::string acceptedValues(const PF_ParamDef &def, long maskCount) {
-    switch (def.param_type) {
-    case PF_Param_FLOAT_SLIDER:
-        return "a number from " + plain(def.u.fs_d.valid_min) + " to " + plain(def.u.fs_d.valid_max);
-    case PF_Param_COLOR:
-        return "R,G,B with each from 0 to 255, or #RRGGBB";
-    default:
-        return "a mask number from 0 (no mask) to " + std::to_string(maskCount) + " (the masks given)";
-    }
-}
-
 [[noreturn]] void refuse(const std::string &why, const std::vector<PF_ParamDef> &controls, long maskCount) {
     throw UsageError(why + "\nthe controls --set accepts:\n" + settableControlsText(controls, maskCount));
 }
@@ -66,26 +55,13 @@ bool parseHexColor(const std::string &text, PF_Pixel *color) {
     return true;
 }
 
-bool parseColor(const std::string &text, PF_Pixel *color) {
-    if (!text.empty() && text[0] == '#') return parseHexColor(text, color);
-    const std::size_t first = text.find(','), second = first == std::string::npos ? first : text.find(',', first + 1);
-    if (second == std::string::npos) return false;
-    A_u_char r = 0, g = 0, b = 0;
-    if (!parseByte(text.substr(0, first), &r) || !parseByte(text.substr(first + 1, second - first - 1), &g) ||
-        !parseByte(text.substr(second + 1), &b))
-        return false;
-    *color = PF_Pixel{255, r, g, b};
-    return true;
-}
-
 // Sets the control at params[index] from text; false when the text is not a value it accepts.
 bool setValue(const PF_ParamDef &def, int index, const std::string &text, long maskCount,
               headless::ParamOverrides &overrides) {
     switch (def.param_type) {
     case PF_Param_FLOAT_SLIDER: {
         double value = 0.0;
-        if (!parseFiniteDouble(text, &value)) return false;
-        if (value < def.u.fs_d.valid_min || value > def.u.fs_d.valid_max) return false;
+        if (!parseFiniteDouble(text, &value) || !sliderAccepts(def, value)) return false;
         overrides.setSlider(index, value);
         return true;
     }
@@ -106,6 +82,39 @@ bool setValue(const PF_ParamDef &def, int index, const std::string &text, long m
 
 }  // namespace
 
+std::string acceptedValues(const PF_ParamDef &def, long maskCount) {
+    switch (def.param_type) {
+    case PF_Param_FLOAT_SLIDER:
+        return "a number from " + plain(def.u.fs_d.valid_min) + " to " + plain(def.u.fs_d.valid_max);
+    case PF_Param_COLOR:
+        return "R,G,B with each from 0 to 255, or #RRGGBB";
+    default:
+        return "a mask number from 0 (no mask) to " + std::to_string(maskCount) + " (the masks given)";
+    }
+}
+
+bool sliderAccepts(const PF_ParamDef &def, double value) {
+    return value >= def.u.fs_d.valid_min && value <= def.u.fs_d.valid_max;
+}
+
+bool parseColor(const std::string &text, PF_Pixel *color) {
+    if (!text.empty() && text[0] == '#') return parseHexColor(text, color);
+    const std::size_t first = text.find(','), second = first == std::string::npos ? first : text.find(',', first + 1);
+    if (second == std::string::npos) return false;
+    A_u_char r = 0, g = 0, b = 0;
+    if (!parseByte(text.substr(0, first), &r) || !parseByte(text.substr(first + 1, second - first - 1), &g) ||
+        !parseByte(text.substr(second + 1), &b))
+        return false;
+    *color = PF_Pixel{255, r, g, b};
+    return true;
+}
+
+int settableControlIndex(const std::vector<PF_ParamDef> &controls, const std::string &name) {
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (settable(controls[i]) && nameOf(controls[i]) == name) return static_cast<int>(i + 1);
+    return 0;
+}
+
 std::string settableControlsText(const std::vector<PF_ParamDef> &controls, long maskCount) {
     std::string text;
     for (const PF_ParamDef &def : controls) {
@@ -123,16 +132,13 @@ void applyControlSetting(const std::string &setting, const std::vector<PF_ParamD
     const std::string said = "--set " + shortened(setting, kQuotedInputLimit);
     if (equals == std::string::npos) refuse(said + ": expected NAME=VALUE", controls, maskCount);
     const std::string name = setting.substr(0, equals), value = setting.substr(equals + 1);
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        const PF_ParamDef &def = controls[i];
-        if (!settable(def) || nameOf(def) != name) continue;
-        if (!setValue(def, static_cast<int>(i + 1), value, maskCount, overrides))
-            refuse(said + ": " + quoted(value) + " is not a value of " + name + "; it takes " +
-                       acceptedValues(def, maskCount),
-                   controls, maskCount);
-        return;
-    }
-    refuse(said + ": no control is named " + quoted(name), controls, maskCount);
+    const int index = settableControlIndex(controls, name);
+    if (index == 0) refuse(said + ": no control is named " + quoted(name), controls, maskCount);
+    const PF_ParamDef &def = controls[static_cast<std::size_t>(index - 1)];
+    if (!setValue(def, index, value, maskCount, overrides))
+        refuse(said + ": " + quoted(value) + " is not a value of " + name + "; it takes " +
+                   acceptedValues(def, maskCount),
+               controls, maskCount);
 }
 
 }  // namespace vellora_render

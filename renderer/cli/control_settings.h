@@ -21,4 +21,14 @@ void applyControlSetting(const std::string &setting, const std::vector<PF_ParamD
 // The settable controls, one line each: name and what it accepts.
 std::string settableControlsText(const std::vector<PF_ParamDef> &controls, long maskCount);
 
+// The place in params[] of the settable control of that name (1 for controls[0]); 0 when none is
+// named so.
+int settableControlIndex(const std::vector<PF_ParamDef> &controls, const std::string &name);
+// What the control accepts, as the refusals word it: "a number from 0 to 100", ...
+std::string acceptedValues(const PF_ParamDef &def, long maskCount);
+// A slider value inside the control's valid range.
+bool sliderAccepts(const PF_ParamDef &def, double value);
+// A colour as --set takes it: "R,G,B" with each from 0 to 255, or "#RRGGBB"; opaque.
+bool parseColor(const std::string &text, PF_Pixel *color);
+
 }  // namespace vellora_render

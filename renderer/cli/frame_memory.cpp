@@ -19,30 +19,33 @@ std::string frameText(long long width, long long height, bool deep) {
 
 }  // namespace
 
-unsigned long long renderBytes(int framesAtOnce, long long frameCount, long long width, long long height, bool deep) {
+unsigned long long renderBytes(int framesAtOnce, long long frameCount, long long width, long long height, bool deep,
+                               bool inputPerFrame) {
     const PixelCost cost = deep ? kPixelCost16 : kPixelCost8;
     const bool writesOverlap = frameCount > framesAtOnce;
+    const unsigned long long input = deep ? 8 : 4;
+    const unsigned long long inputs = inputPerFrame ? static_cast<unsigned long long>(framesAtOnce) : 1;
     const unsigned long long perPixel = static_cast<unsigned long long>(framesAtOnce) *
                                             (cost.rendering + (writesOverlap ? cost.writing : 0)) +
-                                        (deep ? 8 : 4);
+                                        inputs * input;
     return perPixel * static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
 }
 
 FramePlan planFrames(int requested, long long frameCount, long long width, long long height, bool deep,
-                     std::optional<unsigned long long> available) {
+                     std::optional<unsigned long long> available, bool inputPerFrame) {
     FramePlan plan;
     const int wanted = static_cast<int>(std::max(1LL, std::min<long long>(requested, frameCount)));
     plan.framesAtOnce = wanted;
     if (!available) return plan;
     const auto usable = static_cast<unsigned long long>(static_cast<double>(*available) * kUsableShare);
     int n = wanted;
-    while (n > 1 && renderBytes(n, frameCount, width, height, deep) > usable) --n;
+    while (n > 1 && renderBytes(n, frameCount, width, height, deep, inputPerFrame) > usable) --n;
     plan.framesAtOnce = n;
-    const unsigned long long need = renderBytes(n, frameCount, width, height, deep);
+    const unsigned long long need = renderBytes(n, frameCount, width, height, deep, inputPerFrame);
     if (n < wanted)
         plan.note = "--jobs " + std::to_string(requested) + ": " + std::to_string(wanted) + " frames of " +
                     frameText(width, height, deep) + " at once need about " +
-                    gib(renderBytes(wanted, frameCount, width, height, deep)) + ", " + gib(*available) +
+                    gib(renderBytes(wanted, frameCount, width, height, deep, inputPerFrame)) + ", " + gib(*available) +
                     " is available: rendering " + std::to_string(n) + (n == 1 ? " frame" : " frames") + " at once";
     if (need > usable)
         plan.note += std::string(plan.note.empty() ? "" : "; ") + "rendering " + std::to_string(n) +

@@ -13,7 +13,8 @@
 // Writing holds the output (4 or 8), its filtered rows (as much again) and the compressed file (at
 // most about as much again, for pixels that do not compress); the constants below count all three,
 // and round the rendering up. A frame is only written while its thread renders the next when there
-// are more frames than threads. The input is read once for all frames.
+// are more frames than threads. A still input is read once for all frames; footage brings an input
+// with every frame being rendered.
 #pragma once
 
 #include <optional>
@@ -33,8 +34,9 @@ constexpr PixelCost kPixelCost16{50, 24};
 constexpr double kUsableShare = 0.9;
 
 // The memory a render needs with framesAtOnce frames of frameCount in flight together, the input
-// included.
-unsigned long long renderBytes(int framesAtOnce, long long frameCount, long long width, long long height, bool deep);
+// included (one for each frame being rendered with inputPerFrame).
+unsigned long long renderBytes(int framesAtOnce, long long frameCount, long long width, long long height, bool deep,
+                               bool inputPerFrame = false);
 
 struct FramePlan {
     int framesAtOnce = 1;
@@ -44,6 +46,6 @@ struct FramePlan {
 // requested frames at once (--jobs) of frameCount frames, given the memory available before the
 // input is read (nothing when unknown: then as requested).
 FramePlan planFrames(int requested, long long frameCount, long long width, long long height, bool deep,
-                     std::optional<unsigned long long> available);
+                     std::optional<unsigned long long> available, bool inputPerFrame = false);
 
 }  // namespace vellora_render

@@ -1,9 +1,10 @@
 #include "renderer/cli/frame_sequence.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,6 +14,8 @@
 namespace vellora_render {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 class SequenceState {
 public:
@@ -26,20 +29,18 @@ public:
             const std::size_t i = next_++;
             if (i >= job_.frames.size()) break;
             const long long frame = job_.frames[i];
+            const Clock::time_point started = Clock::now();
             std::shared_ptr<headless::World> output = guarded(frame, [&] { return renderOne(frame); });
             if (!output) break;
             if (writer.joinable()) writer.join();
             // While frames are left to render, they have the processors: the file is then written in
             // one piece on the writer's thread, the way that costs the least work in all.
-            writer = startWriting(frame, std::move(output), next_ >= job_.frames.size());
+            writer = startWriting(i, frame, started, std::move(output), next_ >= job_.frames.size());
         }
         if (writer.joinable()) writer.join();
     }
 
-    FrameFailure result() {
-        if (job_.showProgress && done_ > 0) std::cerr << '\n';
-        return failure_;
-    }
+    FrameFailure result() const { return failure_; }
 
 private:
     // Runs a step of frame, turning what it throws into the sequence's failure.
@@ -58,45 +59,65 @@ private:
     // A world is made from scratch at about the cost of decoding a PNG of its size; a written frame's
     // world serves the next. The effect starts every frame with the host's copy of the input, so no
     // pixel of the earlier frame reaches a file, and a new world needs no zeros.
-    std::shared_ptr<headless::World> outputWorld() {
+    // Frames of footage may differ in size; a spare serves only a frame of its own size and depth.
+    // A new world takes the place of a spare that did not fit, so that footage whose size keeps
+    // changing does not pile up worlds.
+    std::shared_ptr<headless::World> outputWorld(const headless::World &input) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!spares_.empty()) {
-                std::shared_ptr<headless::World> world = std::move(spares_.back());
-                spares_.pop_back();
+            for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+                if ((*it)->width() != input.width() || (*it)->height() != input.height() ||
+                    (*it)->deep() != input.deep())
+                    continue;
+                std::shared_ptr<headless::World> world = std::move(*it);
+                spares_.erase(it);
                 return world;
             }
+            if (!spares_.empty()) spares_.erase(spares_.begin());
         }
-        return std::make_shared<headless::World>(job_.input->width(), job_.input->height(), job_.input->deep(),
+        return std::make_shared<headless::World>(input.width(), input.height(), input.deep(),
                                                  headless::PixelStart::Unset);
     }
 
-    std::shared_ptr<headless::World> renderOne(long long frame) {
+    headless::RenderRequest requestFor(long long frame) const {
+        if (job_.requestFor) return job_.requestFor(frame);
         headless::RenderRequest request = *job_.request;
         request.current_time = static_cast<A_long>(frame);
-        std::shared_ptr<headless::World> output = outputWorld();
-        if (PF_Err err = host_.render(request, *job_.input, *output)) {
+        return request;
+    }
+
+    std::shared_ptr<headless::World> renderOne(long long frame) {
+        const headless::RenderRequest request = requestFor(frame);
+        const std::unique_ptr<headless::World> frameInput = job_.inputFor ? job_.inputFor(frame) : nullptr;
+        headless::World &input = frameInput ? *frameInput : *job_.input;
+        std::shared_ptr<headless::World> output = outputWorld(input);
+        if (PF_Err err = host_.render(request, input, *output)) {
             fail(frame, err, "frame " + std::to_string(frame) + ": the effect returned error " + describeError(err));
             return nullptr;
         }
         return output;
     }
 
-    bool writeOne(long long frame, const headless::World &output, bool spread) {
+    bool writeOne(long long frame, Clock::time_point started, const headless::World &output, bool spread) {
         WriteOptions options = job_.writeOptions;
         options.spread = spread;
-        writeWorldImage(job_.outputFor(frame), output, options);
-        progress();
+        const std::string file = job_.outputFor(frame);
+        writeWorldImage(file, output, options);
+        progress(frame, std::chrono::duration<double>(Clock::now() - started).count(), file);
         return true;
     }
 
     // A thread that writes the frame, or none when no thread can be started: the frame is then
     // written here and now.
-    std::thread startWriting(long long frame, std::shared_ptr<headless::World> output, bool spread) {
-        auto write = [this, frame, output, spread] {
-            if (guarded(frame, [&] { return writeOne(frame, *output, spread); })) {
+    std::thread startWriting(std::size_t index, long long frame, Clock::time_point started,
+                             std::shared_ptr<headless::World> output, bool spread) {
+        auto write = [this, index, frame, started, output, spread] {
+            if (!awaitTurn(index)) return;
+            if (guarded(frame, [&] { return writeOne(frame, started, *output, spread); })) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 spares_.push_back(output);
+                ++turn_;
+                turnTaken_.notify_all();
             }
         };
         try {
@@ -107,25 +128,37 @@ private:
         }
     }
 
+    // In order: true once every frame before index is written, false when the sequence stopped first.
+    // Frames are handed out in order and each render thread finishes its earlier file before it starts
+    // writing another, so the earliest unwritten frame is always on its way and no writer waits forever.
+    bool awaitTurn(std::size_t index) {
+        if (!job_.inOrder) return true;
+        std::unique_lock<std::mutex> lock(mutex_);
+        turnTaken_.wait(lock, [&] { return turn_ == index || stopped_; });
+        return turn_ == index;
+    }
+
     void fail(long long frame, PF_Err code, const std::string &message) {
         std::lock_guard<std::mutex> lock(mutex_);
         stopped_ = true;
+        turnTaken_.notify_all();
         if (failure_.failed) return;
         failure_ = FrameFailure{true, frame, code, message};
     }
 
-    void progress() {
-        const std::size_t done = ++done_;
-        if (!job_.showProgress) return;
+    void progress(long long frame, double seconds, const std::string &file) {
+        if (!job_.progress) return;
         std::lock_guard<std::mutex> lock(mutex_);
-        std::cerr << "\rvellora-render: " << done << " of " << job_.frames.size() << " frames" << std::flush;
+        job_.progress->frameDone(frame, seconds, file);
     }
 
     headless::Host &host_;
     const FrameJob &job_;
-    std::atomic<std::size_t> next_{0}, done_{0};
+    std::atomic<std::size_t> next_{0};
     std::atomic<bool> stopped_{false};
     std::mutex mutex_;
+    std::condition_variable turnTaken_;
+    std::size_t turn_ = 0;  // in order: the index of the next frame to write
     FrameFailure failure_;
     std::vector<std::shared_ptr<headless::World>> spares_;
 };

@@ -10,13 +10,19 @@
 #include <vector>
 
 #include "headless/host.h"
+#include "renderer/cli/frame_progress.h"
 #include "renderer/imagefiles/image_file.h"
 
 namespace vellora_render {
 
 struct FrameJob {
     const headless::RenderRequest *request;  // everything but the frame's time
-    headless::World *input;                  // read by every render, written by none
+    // The request of one frame (its time, its control values); without it, *request at the time of
+    // the frame's number.
+    std::function<headless::RenderRequest(long long)> requestFor;
+    headless::World *input;  // read by every render, written by none
+    // The input of one frame, read when the frame renders (footage); without it, *input.
+    std::function<std::unique_ptr<headless::World>(long long)> inputFor;
     std::vector<long long> frames;
     std::function<std::string(long long)> outputFor;
     int threads = 1;            // frames rendered at once
@@ -24,7 +30,11 @@ struct FrameJob {
     // them and reuses each once its frame is written (the effect overwrites every pixel it keeps).
     std::vector<std::shared_ptr<headless::World>> spareOutputs;
     WriteOptions writeOptions;
-    bool showProgress = false;  // a progress line on stderr
+    FrameProgress *progress = nullptr;  // told of every frame written
+    // Files written in the order of frames, each after the one before it has been written whole (one
+    // stream, the standard output, takes them all). Once a frame fails, the frames still waiting for
+    // their turn are not written: the stream ends with the last frame written whole.
+    bool inOrder = false;
 };
 
 // What stopped a sequence; code is PF_Err_NONE when writing a file, not the effect, failed.

@@ -13,6 +13,7 @@
 #include "renderer/cli/exit_codes.h"
 #include "renderer/imagefiles/input_error.h"
 #ifndef _WIN32
+#include "renderer/imagefiles/linux/companion_files.h"
 #include "renderer/imagefiles/linux/interrupt_cleanup.h"
 #endif
 #include "renderer/cli/render_run.h"
@@ -22,7 +23,15 @@ using namespace vellora_render;
 
 namespace {
 
-const char kDefaultModule[] = VELLORA_DEFAULT_MODULE;
+// Windows looks for a bare module name in the program's folder first; elsewhere the module is found
+// from the program's own file, in the installed layout or the build tree's.
+std::string defaultModule() {
+#ifdef _WIN32
+    return VELLORA_DEFAULT_MODULE;
+#else
+    return companionFile(VELLORA_DEFAULT_MODULE, "../modules");
+#endif
+}
 
 int fail(const std::string &message) {
     std::cerr << "vellora-render: " << message << '\n';
@@ -67,9 +76,10 @@ int main(int argc, char **argv) {
     installInterruptCleanup();
 #endif
     try {
-        const CliOptions options = parseCommandLine(argc, argv, kDefaultModule);
-        if (options.help) {
-            std::cout << usageText(kDefaultModule);
+        const std::string module = defaultModule();
+        const CliOptions options = parseCommandLine(argc, argv, module);
+        if (options.help || options.version) {
+            std::cout << (options.help ? usageText(module) : "vellora-render " VELLORA_VERSION "\n");
             return std::cout.flush() ? kExitSuccess : kExitFailure;
         }
         return run(options);

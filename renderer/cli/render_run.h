@@ -1,4 +1,4 @@
-// A render from the command line: masks, control settings, the input, the frames, the matte.
+// A render from the command line: masks, controls, the input or its frames, the frames, the matte.
 #pragma once
 
 #include "headless/host.h"
@@ -7,7 +7,7 @@
 namespace vellora_render {
 
 // Renders options.input into options.output on a started host and returns the exit status. Throws
-// UsageError for masks or settings that cannot be read, InputError for files that cannot.
+// UsageError for masks, settings or frames that cannot be used, InputError for files that cannot.
 int runRender(headless::Host &host, const CliOptions &options);
 
 }  // namespace vellora_render

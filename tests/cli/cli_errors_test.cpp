@@ -73,7 +73,20 @@ TEST_F(CliErrors, EachBadInputGetsAMessageAndItsStatus) {
         {"sequence with two frame numbers", {"--frames", "0-3", i, dir_.file("%d_%d.png")}, kUsage, "more than one %"},
         {"frame number without a sequence", {i, dir_.file("f_%04d.png")}, kUsage, "give --frames"},
         {"fps zero", {"--fps", "0", i, o}, kUsage, "--fps 0"},
-        {"fps fraction", {"--fps", "29.97", i, o}, kUsage, "whole number"},
+        {"fps with a unit", {"--fps", "29.97fps", i, o}, kUsage, "such as 24, 23.976 or 30000/1001"},
+        {"fps ratio over zero", {"--fps", "24/0", i, o}, kUsage, "--fps 24/0"},
+        {"frame beyond the time record at the rate", {"--fps", "30000/1001", "--frames", "2145338", i,
+         dir_.file("f_%d.png")}, kUsage, "frame 2145338 at --fps 30000/1001 lies beyond the host's time record"},
+        {"frames step zero", {"--frames", "1-9x0", i, dir_.file("f_%d.png")}, kUsage, "the step \"0\""},
+        {"frames list with a hole", {"--frames", "1,,2", i, dir_.file("f_%d.png")}, kUsage, "an empty item"},
+        {"two frame numbers of two kinds", {"--frames", "0-3", i, dir_.file("f_%d_##.png")}, kUsage,
+         "more than one frame number"},
+        {"footage into one file", {dir_.file("in.####.png"), o}, kUsage, "needs a frame number too"},
+        {"footage not on disk", {dir_.file("in.####.png"), dir_.file("f_####.png")}, kFailure,
+         "no input frames found"},
+        {"controls file missing", {"--controls-file", file("none.json"), i, o}, kFailure,
+         "cannot open controls file"},
+        {"controls file broken", {"--controls-file", file("broken.json"), i, o}, kFailure, "is not valid JSON"},
         {"jobs zero", {"--jobs", "0", i, o}, kUsage, "--jobs 0"},
         {"jobs too many", {"--jobs", "100000", i, o}, kUsage, "from 1 to 64"},
         // Masks and controls.
@@ -143,11 +156,14 @@ TEST_F(CliErrors, MessagesQuoteLongInputOnlyInShort) {
     const std::vector<Case> cases = {
         {"control value", {"--set", "Frost=" + digits, in(), out()}, kUsage, "is not a value of Frost"},
         {"control name", {"--set", digits + "=1", in(), out()}, kUsage, "no control is named"},
-        {"whole number", {"--fps", digits, in(), out()}, kUsage, "expected a whole number"},
+        {"whole number", {"--jobs", digits, in(), out()}, kUsage, "expected a whole number"},
+        {"rate", {"--fps", digits, in(), out()}, kUsage, "above 1000000 frames a second"},
+        {"frame list", {"--frames", "1," + digits, in(), file("f_%d.png")}, kUsage, "is not a whole number"},
         {"mask number", {"--mask", "rect:1,2,3," + digits + "x", in(), out()}, kUsage, "is not a number"},
         {"mask kind", {"--mask", digits + ":1", in(), out()}, kUsage, "unknown kind"},
         {"option", {"--" + digits, in(), out()}, kUsage, "unknown option"},
         {"mask file key", {"--mask", "file:" + file("key.json"), in(), out()}, kFailure, "unknown key"},
+        {"controls file key", {"--controls-file", file("key.json"), in(), out()}, kFailure, "unknown key"},
     };
     for (const Case &c : cases) {
         const ToolResult r = runTool(c.args);
@@ -183,8 +199,8 @@ TEST_F(CliErrors, NothingIsWrittenWhenTheCommandLineIsRefused) {
 TEST(CliInformation, HelpAboutAndControlsSucceed) {
     const ToolResult help = runTool({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char *option : {"--mask", "--set", "--depth", "--quality", "--frames", "--fps", "--jobs",
-                               "--write-matte", "--module", "--about", "--controls"})
+    for (const char *option : {"--mask", "--set", "--controls-file", "--depth", "--quality", "--frames", "--fps",
+                               "--jobs", "--write-matte", "--quiet", "--module", "--about", "--controls"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     const ToolResult about = runTool({"--about"});
     EXPECT_EQ(about.status, 0);

@@ -2,7 +2,9 @@
 // keyframed outline moves over time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,6 +107,42 @@ TEST_F(AnimatedMaskTest, KeysMustKeepTheVertexCount) {
     mask.addKeyframe(3.0, {smoothVertex(50, 0, 0, 0, 0, 0), smoothVertex(0, 0, 0, 0, 0, 0)});
     EXPECT_EQ(mask.keyframeCount(), 2u);
     EXPECT_EQ(mask.outlineAtSeconds(2.0).vertices[0].x, 30.0);
+}
+
+// The same keys given in time order, in reverse and shuffled, with a time given twice (the later
+// key wins), must move the outline identically.
+TEST(AnimatedMask, KeysInAnyOrderGiveTheSameMotion) {
+    const int keys = 40;
+    auto keyed = [](int k, double shift) {
+        return std::vector<PF_PathVertex>{smoothVertex(k * 3.0 + shift, 1, 0, 0, 0, 0), smoothVertex(-k, k * k, 0, 0, 1, 0)};
+    };
+    std::vector<int> ascending(keys), descending(keys), shuffled(keys);
+    for (int k = 0; k < keys; ++k) {
+        ascending[k] = k;
+        descending[k] = keys - 1 - k;
+        shuffled[k] = (k * 17) % keys;  // 17 is prime to 40: every key once
+    }
+    struct Case {
+        const char *name;
+        std::vector<int> order;
+    };
+    const Case cases[] = {{"ascending", ascending}, {"descending", descending}, {"shuffled", shuffled}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimatedMask mask;
+        // Key 7 first keyed with other vertices, then again in its turn: only the later one counts.
+        mask.addKeyframe(7 * 0.5, keyed(7, 1000.0));
+        for (int k : c.order) mask.addKeyframe(k * 0.5, keyed(k, 0.0));
+        EXPECT_EQ(mask.keyframeCount(), std::size_t(keys));
+        for (double t : {-3.0, 0.0, 0.25, 3.5, 3.75, 10.1, 19.5, 25.0}) {
+            const MaskOutline o = mask.outlineAtSeconds(t);
+            const double k = std::min(std::max(t / 0.5, 0.0), double(keys - 1));
+            const double lo = std::floor(k), f = k - lo;
+            ASSERT_EQ(o.vertices.size(), 2u);
+            EXPECT_DOUBLE_EQ(o.vertices[0].x, 3.0 * k) << "at " << t;
+            EXPECT_DOUBLE_EQ(o.vertices[1].y, lo * lo + f * ((lo + 1) * (lo + 1) - lo * lo)) << "at " << t;
+        }
+    }
 }
 
 TEST(AnimatedMask, AStillMaskIsTheSameAtEveryTime) {

@@ -8,6 +8,7 @@
 #include "renderer/imagefiles/input_error.h"
 #include "renderer/imagefiles/oiio/oiio_plugin.h"
 #include "renderer/imagefiles/png/png_decode.h"
+#include "renderer/imagefiles/regular_file.h"
 #include "renderer/imagefiles/sample_range_note.h"
 #include "renderer/imagefiles/regular_file.h"
 #include "renderer/imagefiles/linux/stderr_capture.h"

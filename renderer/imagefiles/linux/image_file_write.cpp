@@ -13,6 +13,7 @@
 #include "renderer/imagefiles/oiio/oiio_plugin.h"
 #include "renderer/imagefiles/png/png_encode.h"
 #include "renderer/imagefiles/linux/staged_file.h"
+#include "renderer/imagefiles/linux/standard_output.h"
 #include "renderer/imagefiles/world_samples.h"
 
 namespace vellora_render {
@@ -74,13 +75,21 @@ Staged stageImage(const std::string &path, const EncodeSpec &spec, const RowFill
     return namesPng(path) ? stagePng(path, spec, rows, options) : stageThroughLibrary(path, spec, rows);
 }
 
-Staged stageWorld(const std::string &path, const headless::World &world, const WriteOptions &options) {
+EncodeSpec worldSpec(const headless::World &world) {
     EncodeSpec spec;
     spec.width = world.width();
     spec.height = world.height();
     spec.channels = 4;
     spec.sixteen = world.deep();
-    return stageImage(path, spec, [&world](int y, void *row) { worldRow(world, y, row); }, options);
+    return spec;
+}
+
+RowFill worldRows(const headless::World &world) {
+    return [&world](int y, void *row) { worldRow(world, y, row); };
+}
+
+Staged stageWorld(const std::string &path, const headless::World &world, const WriteOptions &options) {
+    return stageImage(path, worldSpec(world), worldRows(world), options);
 }
 
 Staged stageMatte(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &options) {
@@ -103,7 +112,11 @@ Staged stageMatte(const std::string &path, const headless::MatteCopy &matte, con
 }  // namespace
 
 void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &options) {
-    stageWorld(path, world, options)->commit();
+    // "-": the standard output, a stream with nothing to stage.
+    if (path == "-")
+        writePngToStandardOutput(worldSpec(world), worldRows(world), options);
+    else
+        stageWorld(path, world, options)->commit();
 }
 
 void writeMatteImage(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &options) {

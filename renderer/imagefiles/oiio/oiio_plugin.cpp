@@ -6,11 +6,11 @@
 
 #include <dlfcn.h>
 
+#include "renderer/imagefiles/linux/companion_files.h"
+
 namespace vellora_render {
 
 namespace {
-
-const char kModule[] = VELLORA_OIIO_CODEC_MODULE;
 
 struct Loaded {
     const OiioCodec *codec = nullptr;
@@ -20,7 +20,8 @@ struct Loaded {
 // The module stays loaded for the life of the process, as the library keeps threads and caches.
 Loaded load() {
     Loaded loaded;
-    void *module = ::dlopen(kModule, RTLD_NOW | RTLD_LOCAL);
+    const std::string path = companionFile(VELLORA_OIIO_CODEC_MODULE, ".");
+    void *module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         loaded.error = "the image library module cannot be loaded: " + std::string(::dlerror());
         return loaded;
@@ -28,7 +29,7 @@ Loaded load() {
     using Entry = const OiioCodec *(*)();
     const auto entry = reinterpret_cast<Entry>(::dlsym(module, VELLORA_OIIO_CODEC_ENTRY));
     if (entry == nullptr) {
-        loaded.error = std::string("the image library module ") + kModule + " has no " + VELLORA_OIIO_CODEC_ENTRY;
+        loaded.error = "the image library module " + path + " has no " + std::string(VELLORA_OIIO_CODEC_ENTRY);
         return loaded;
     }
     loaded.codec = entry();

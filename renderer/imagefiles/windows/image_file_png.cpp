@@ -8,6 +8,7 @@
 #include "renderer/imagefiles/image_file.h"
 #include "renderer/imagefiles/input_error.h"
 #include "renderer/imagefiles/portable_png/png_codec.h"
+#include "renderer/imagefiles/regular_file.h"
 #include "renderer/imagefiles/sample_range_note.h"
 #include "renderer/imagefiles/regular_file.h"
 
