@@ -28,6 +28,9 @@ namespace headless {
 
 constexpr int kCrowdedCellsPerColumn = 8;
 constexpr int kCrowdedTileLines = 4;
+// Sample lines served by one pass over the sides: the pass, not the deposits, is what a larger tile
+// saves, and 16 lines of cells (some 2 MB on a UHD layer) still stay in the processor's cache.
+constexpr int kCrowdedPassLines = 16;
 // An outline is crowded when its sides cross the rows of the rectangle more than this many times per
 // pixel on average, and more than kCrowdedSideRowsLeast times in all (below that the exact sampling
 // of sampled_row.h costs little anyway).
