@@ -44,7 +44,7 @@ void CrowdedRows::cover(const std::vector<Edge> &edgesByTop, const PF_Rect &rect
         // The lines per row follow the sides of the tile's first row.
         admit(edgesByTop, tileTop, double(tileTop) + 1.0);
         int lines = 1;
-        while (lines * 2 <= std::min(kCrowdedTileLines, sampleLines(active_.size(), columns))) lines *= 2;
+        while (lines * 2 <= std::min(kCrowdedRowLines, sampleLines(active_.size(), columns))) lines *= 2;
         const long tileBottom = std::min<long>(rect.bottom, tileTop + std::max(1, kCrowdedPassLines / lines));
         admit(edgesByTop, tileTop, double(tileBottom));
         deposit(tileTop, tileBottom, lines, lo);
