@@ -14,6 +14,8 @@ constexpr double kBucketsPerUnit = 16.0;
 bool leftOf(const LineCrossing &p, const LineCrossing &q) { return p.x < q.x; }
 
 void sortBucket(LineCrossing *first, LineCrossing *last) {
+    // An empty row's crossings may have no storage at all (a null first): nothing to step through.
+    if (last - first < 2) return;
     if (std::size_t(last - first) > kInsertionSortMost) {
         std::sort(first, last, leftOf);
         return;
