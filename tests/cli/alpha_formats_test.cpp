@@ -16,16 +16,12 @@
 
 namespace {
 
+using vellora_cli_tests::kPassThrough;
 using vellora_cli_tests::runTool;
 using vellora_cli_tests::TempDir;
 using vellora_cli_tests::ToolResult;
 
 constexpr int kWidth = 64, kHeight = 16;
-
-// The eight strengths at 0: the effect hands back the host's copy of the input.
-const std::vector<std::string> kPassThrough = {
-    "--set", "Intensity=0", "--set", "Refraction=0", "--set", "Depth=0",        "--set", "Dispersion=0",
-    "--set", "Frost=0",     "--set", "Splay=0",      "--set", "Noise Amount=0", "--set", "Color Opacity=0"};
 
 // The glass over the top left corner; the gradient is compared from column kOutside on.
 const char kCornerGlass[] = "rect:0,0,6,6";

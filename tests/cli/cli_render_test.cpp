@@ -15,21 +15,13 @@
 namespace {
 
 using vellora_cli_tests::Image;
+using vellora_cli_tests::kPassThrough;
+using vellora_cli_tests::join;
 using vellora_cli_tests::readImage;
 using vellora_cli_tests::runTool;
 using vellora_cli_tests::TempDir;
 using vellora_cli_tests::ToolResult;
 using vellora_cli_tests::writeImage;
-
-// The eight strengths at 0: the effect hands back the host's copy of the input.
-const std::vector<std::string> kPassThrough = {
-    "--set", "Intensity=0",  "--set", "Refraction=0",   "--set", "Depth=0", "--set", "Dispersion=0",
-    "--set", "Frost=0",      "--set", "Splay=0",        "--set", "Noise Amount=0", "--set", "Color Opacity=0"};
-
-std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 Image render(const std::vector<std::string> &args, const std::string &output) {
     const ToolResult r = runTool(args);

@@ -112,4 +112,13 @@ ToolResult RunningTool::wait() {
     return result;
 }
 
+const std::vector<std::string> kPassThrough = {
+    "--set", "Intensity=0", "--set", "Refraction=0", "--set", "Depth=0",        "--set", "Dispersion=0",
+    "--set", "Frost=0",     "--set", "Splay=0",      "--set", "Noise Amount=0", "--set", "Color Opacity=0"};
+
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 }  // namespace vellora_cli_tests

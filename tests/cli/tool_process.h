@@ -20,6 +20,12 @@ ToolResult runProgram(const std::vector<std::string> &argv);
 // Runs the renderer under test with args.
 ToolResult runTool(const std::vector<std::string> &args);
 
+// The eight strengths at 0: the effect hands back the host's copy of the input.
+extern const std::vector<std::string> kPassThrough;
+
+// a followed by b: arguments put together from parts.
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string> &b);
+
 // The tool started and left running, its output discarded; the test decides when it ends.
 class RunningTool {
 public:

@@ -16,7 +16,7 @@ namespace oiio = OIIO;
 
 std::unique_ptr<oiio::ImageInput> openInput(const std::string &path, std::string *error) {
     oiio::ImageSpec config;
-    // Colour stored straight is handed over as stored (and the spec says so); colour stored
+    // Colour stored straight is handed over as stored (the image library's contract); colour stored
     // associated with alpha is handed over associated, and made straight here.
     config.attribute("oiio:UnassociatedAlpha", 1);
     std::unique_ptr<oiio::ImageInput> in = oiio::ImageInput::open(path, &config);
