@@ -141,9 +141,12 @@ pixel_sums "$dir/local" 0 24 >"$dir/local.md5"
 diff "$dir/shot.md5" "$dir/local.md5" >&2 || fail "the farm's frames differ from the local render"
 
 # ---- 2. task 2 killed midway, then submitted again ----
+# Its frames are written at the smallest PNG level, which changes no pixel but takes several times as
+# long per frame as the render itself, so that the kill lands while frames are still to come.
+slow_write=(--png-compression small)
 rm -f "$dir"/shot/f_*.png
 t=$(date +%s%N)
-job=$(cd "$dir/shot" && VELLORA_RENDER=$tool sbatch --parsable --array=2 "$job_script" 0 23 6 --jobs 1 "${shot[@]}" "$dir/shot/f_%04d.png")
+job=$(cd "$dir/shot" && VELLORA_RENDER=$tool sbatch --parsable --array=2 "$job_script" 0 23 6 --jobs 1 "${slow_write[@]}" "${shot[@]}" "$dir/shot/f_%04d.png")
 deadline=$(($(date +%s) + 120))
 until [ -f "$(frame "$dir/shot" 13)" ]; do
   [ "$(date +%s)" -lt "$deadline" ] || fail "task 2 finished no frame within 120 s"
@@ -161,7 +164,7 @@ for f in "$dir"/shot/f_*.png; do inode[$f]=$(stat -c %i "$f"); done
 echo "task 2 submitted, killed after $finished of its 6 frames and gone: $(elapsed "$t") s"
 t=$(date +%s%N)
 
-job=$(cd "$dir/shot" && VELLORA_RENDER=$tool sbatch --parsable --array=2 "$job_script" 0 23 6 --jobs 1 "${shot[@]}" "$dir/shot/f_%04d.png")
+job=$(cd "$dir/shot" && VELLORA_RENDER=$tool sbatch --parsable --array=2 "$job_script" 0 23 6 --jobs 1 "${slow_write[@]}" "${shot[@]}" "$dir/shot/f_%04d.png")
 wait_for "$job"
 echo "task 2 submitted again and done: $(elapsed "$t") s"
 grep -q "skipped $finished of 6 frames" "$dir/shot/vellora-render-${job}_2.log" ||
