@@ -10,6 +10,11 @@
 //   8 bits     36                  4 to 8            4
 //   16 bits    47 to 48            15 to 17          8
 //
+// with glibc's allocator. On jemalloc with huge pages (renderer/memory/jemalloc_settings.cpp) a frame
+// takes its buffers in 2 MiB pages and the process keeps what it frees: two UHD-sized frames at once
+// peaked at 91 bytes a pixel at 8 bits and 116 at 16 bits in all (4096 pixels a side), 42 and 54 a
+// frame rendering, input apart.
+//
 // Writing holds the output (4 or 8), its filtered rows (as much again) and the compressed file (at
 // most about as much again, for pixels that do not compress); the constants below count all three,
 // and round the rendering up. A frame is only written while its thread renders the next when there
@@ -26,8 +31,8 @@ struct PixelCost {
     unsigned long long rendering;  // bytes a pixel of a frame being rendered
     unsigned long long writing;    // bytes a pixel of a finished frame being written
 };
-constexpr PixelCost kPixelCost8{38, 12};
-constexpr PixelCost kPixelCost16{50, 24};
+constexpr PixelCost kPixelCost8{44, 12};
+constexpr PixelCost kPixelCost16{56, 24};
 
 // Of the memory available, the share frames may take: the rest stays for the system and the slack
 // in the measurement.
