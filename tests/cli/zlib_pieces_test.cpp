@@ -105,3 +105,43 @@ TEST(ZlibPieces, WhatAPieceOrADeflaterThrowsReachesTheCaller) {
                                     [](std::size_t, Bytes &bytes) { bytes = sample("rows", 1000, 1); }),
                  std::logic_error);
 }
+
+// The stream goes out while it is made: on one thread, each piece's bytes reach the sink before the
+// next piece is filled, so the whole stream is never held; on every thread the bytes arrive in
+// order and make the same stream. A sink that throws stops the pieces not yet begun.
+TEST(ZlibPieces, EachPieceGoesOutBeforeTheNextIsMadeAndASinkThrowStopsThem) {
+    constexpr std::size_t kPieces = 6;
+    std::vector<std::string> events;
+    const PieceFill fill = [&](std::size_t i, Bytes &bytes) {
+        events.push_back("fill " + std::to_string(i));
+        bytes = sample("rows", 50000, static_cast<unsigned>(i));
+    };
+    Bytes stream;
+    zlibStreamInPieces(kPieces, ZlibEffort::Fastest, false, kDeflaters[0].make, fill,
+                       [&](const unsigned char *data, std::size_t size) {
+                           // The 2-byte header and 4-byte Adler-32 apart from pieces of some kilobytes.
+                           events.push_back(size > 4 ? "piece" : "frame");
+                           stream.insert(stream.end(), data, data + size);
+                       });
+    std::vector<std::string> expected = {"frame"};
+    for (std::size_t i = 0; i < kPieces; ++i) {
+        expected.push_back("fill " + std::to_string(i));
+        expected.push_back("piece");
+    }
+    expected.push_back("frame");
+    EXPECT_EQ(events, expected);
+    EXPECT_TRUE(stream == zlibStreamInPieces(kPieces, ZlibEffort::Fastest, true, kDeflaters[0].make, fill));
+
+    std::size_t filled = 0;
+    const PieceFill counted = [&](std::size_t i, Bytes &bytes) {
+        ++filled;
+        bytes = sample("rows", 50000, static_cast<unsigned>(i));
+    };
+    std::size_t calls = 0;
+    EXPECT_THROW(zlibStreamInPieces(kPieces, ZlibEffort::Fastest, false, kDeflaters[0].make, counted,
+                                    [&](const unsigned char *, std::size_t) {
+                                        if (++calls == 3) throw std::runtime_error("disk full");
+                                    }),
+                 std::runtime_error);
+    EXPECT_EQ(filled, 2u);  // the header and pieces 0 and 1 went out; the throw came with piece 1
+}

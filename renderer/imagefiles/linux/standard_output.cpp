@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include <unistd.h>
 
@@ -29,10 +30,18 @@ void writeAll(const void *data, std::size_t size) {
 }  // namespace
 
 void writePngToStandardOutput(const EncodeSpec &spec, const RowFill &rows, const WriteOptions &options) {
+    // Encoded whole before a byte goes out: the encoder hands its file over as it deflates, and a
+    // frame that fails halfway (out of memory) must leave nothing in the stream, which cannot be
+    // taken back.
+    std::vector<unsigned char> file;
+    encodePng(spec, rows, options.png, options.spread, [&file](const void *data, std::size_t size) {
+        const unsigned char *bytes = static_cast<const unsigned char *>(data);
+        file.insert(file.end(), bytes, bytes + size);
+    });
     // One file at a time, so that two writers never interleave their bytes.
     static std::mutex stream;
     std::lock_guard<std::mutex> lock(stream);
-    encodePng(spec, rows, options.png, options.spread, writeAll);
+    writeAll(file.data(), file.size());
 }
 
 }  // namespace vellora_render

@@ -38,6 +38,33 @@ void writeChunk(const ByteSink &out, const char type[4], const unsigned char *da
     out(tail, sizeof tail);
 }
 
+// The zlib stream framed as IDAT chunks of kMaxChunk bytes as it comes (the last one holds the rest),
+// so that a file's chunks do not depend on how the stream reached them.
+class IdatChunks {
+public:
+    explicit IdatChunks(const ByteSink &out) : out_(out) { chunk_.reserve(kMaxChunk); }
+
+    void add(const unsigned char *data, std::size_t size) {
+        while (size > 0) {
+            const std::size_t take = std::min(size, kMaxChunk - chunk_.size());
+            chunk_.insert(chunk_.end(), data, data + take);
+            data += take;
+            size -= take;
+            if (chunk_.size() == kMaxChunk) flush();
+        }
+    }
+
+    void flush() {
+        if (chunk_.empty()) return;
+        writeChunk(out_, "IDAT", chunk_.data(), chunk_.size());
+        chunk_.clear();
+    }
+
+private:
+    const ByteSink &out_;
+    std::vector<unsigned char> chunk_;
+};
+
 // Fast: ISA-L's level 2 in pieces. On the benchmark's UHD frames (bench/png_deflate.cpp) it costs
 // about what its level 1 costs and makes files some 3 % smaller at 8 bits, within 3 % of what
 // libdeflate's fastest level makes over the whole frame (level 1: 6 % bigger).
@@ -57,11 +84,6 @@ void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compr
     const DeflaterMaker deflater = [small]() -> std::unique_ptr<PieceDeflater> {
         return small ? makeLibdeflateWhole() : makeIsalDeflater(kFastIsalLevel);
     };
-    const std::vector<unsigned char> compressed = zlibStreamInPieces(
-        pieces.count(), small ? ZlibEffort::Most : ZlibEffort::Fastest, spread, deflater,
-        [&pieces](std::size_t piece, std::vector<unsigned char> &filtered) { pieces.fill(piece, filtered); });
-    const std::size_t compressedSize = compressed.size();
-
     unsigned char header[13];
     putBigEndian32(header, static_cast<std::uint32_t>(spec.width));
     putBigEndian32(header + 4, static_cast<std::uint32_t>(spec.height));
@@ -70,8 +92,14 @@ void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compr
     header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, not interlaced
     out(kSignature, sizeof kSignature);
     writeChunk(out, "IHDR", header, sizeof header);
-    for (std::size_t at = 0; at < compressedSize; at += kMaxChunk)
-        writeChunk(out, "IDAT", compressed.data() + at, std::min(kMaxChunk, compressedSize - at));
+    // The stream goes out as it is deflated, piece by piece in order: the file is written while
+    // later pieces are still being deflated, and no copy of the whole stream is ever held.
+    IdatChunks idat(out);
+    zlibStreamInPieces(
+        pieces.count(), small ? ZlibEffort::Most : ZlibEffort::Fastest, spread, deflater,
+        [&pieces](std::size_t piece, std::vector<unsigned char> &filtered) { pieces.fill(piece, filtered); },
+        [&idat](const unsigned char *data, std::size_t size) { idat.add(data, size); });
+    idat.flush();
     writeChunk(out, "IEND", nullptr, 0);
 }
 

@@ -18,7 +18,8 @@ namespace vellora_render {
 
 using ByteSink = std::function<void(const void *data, std::size_t size)>;
 
-// Hands the whole file to out, in pieces. Throws std::bad_alloc when its buffers cannot be had.
+// Hands the file to out, in pieces, as it is made: a throw (std::bad_alloc when its buffers cannot
+// be had) can come after part of the file went out.
 // spread: in pieces on every processor (else on the calling thread); the file is the same.
 void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compression, bool spread,
                const ByteSink &out);

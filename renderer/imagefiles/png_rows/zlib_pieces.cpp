@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -17,30 +18,86 @@ struct Piece {
     std::vector<unsigned char> deflated;
     std::size_t size = 0;     // bytes of data
     std::uint32_t adler = 1;  // of those bytes
+    bool ready = false;
 };
 
 // Deflate with a 32 KiB window; FLEVEL records the effort; FCHECK makes the two bytes, read as one
 // big-endian number, a multiple of 31.
-void appendHeader(ZlibEffort effort, std::vector<unsigned char> &out) {
+void emitHeader(ZlibEffort effort, const StreamSink &out) {
     const unsigned cmf = 0x78, flevel = effort == ZlibEffort::Most ? 3u : 0u;
     unsigned flg = flevel << 6;
     flg += 31 - (cmf * 256 + flg) % 31;
-    out.insert(out.end(), {static_cast<unsigned char>(cmf), static_cast<unsigned char>(flg)});
+    const unsigned char header[2] = {static_cast<unsigned char>(cmf), static_cast<unsigned char>(flg)};
+    out(header, sizeof header);
 }
+
+// The pieces of one stream on their way out: deflated on any thread, handed to the sink in order by
+// whichever thread finds the next one ready, without holding the lock while the sink works.
+class PieceQueue {
+public:
+    PieceQueue(std::size_t count, const StreamSink &out) : pieces_(count), out_(out) {}
+
+    Piece &operator[](std::size_t i) { return pieces_[i]; }
+    std::size_t count() const { return pieces_.size(); }
+    bool stopped() const { return stopped_; }
+
+    // Piece i is deflated: it and any ready after it go out, unless another thread is at it already.
+    void ready(std::size_t i) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        pieces_[i].ready = true;
+        if (emitting_) return;
+        emitting_ = true;
+        while (!stopped_ && emitted_ < pieces_.size() && pieces_[emitted_].ready) {
+            Piece &piece = pieces_[emitted_];
+            lock.unlock();
+            try {
+                out_(piece.deflated.data(), piece.deflated.size());
+                adler_ = adler32_combine(adler_, piece.adler, static_cast<z_off_t>(piece.size));
+                piece.deflated = std::vector<unsigned char>();
+            } catch (...) {
+                fail(std::current_exception());
+            }
+            lock.lock();
+            ++emitted_;
+        }
+        emitting_ = false;
+    }
+
+    void fail(std::exception_ptr error) {
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        if (!error_) error_ = error;
+        stopped_ = true;
+    }
+
+    // After every thread is done: the first failure rethrown, else the Adler-32 of all the data.
+    uLong finish() const {
+        if (error_) std::rethrow_exception(error_);
+        return adler_;
+    }
+
+private:
+    std::vector<Piece> pieces_;
+    const StreamSink &out_;
+    std::mutex mutex_, errorMutex_;
+    std::size_t emitted_ = 0;
+    bool emitting_ = false;
+    std::atomic<bool> stopped_{false};
+    std::exception_ptr error_;
+    uLong adler_ = 1;
+};
 
 }  // namespace
 
-std::vector<unsigned char> zlibStreamInPieces(std::size_t pieces, ZlibEffort effort, bool spread,
-                                              const DeflaterMaker &makeDeflater, const PieceFill &fill) {
+void zlibStreamInPieces(std::size_t pieces, ZlibEffort effort, bool spread, const DeflaterMaker &makeDeflater,
+                        const PieceFill &fill, const StreamSink &out) {
+    emitHeader(effort, out);
     // No piece at all still makes a stream: one empty final block.
-    const std::size_t count = std::max<std::size_t>(pieces, 1);
-    std::vector<Piece> done(count);
-    std::vector<std::exception_ptr> errors(count);
+    PieceQueue queue(std::max<std::size_t>(pieces, 1), out);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         std::vector<unsigned char> bytes;
         std::unique_ptr<PieceDeflater> deflater;
-        for (std::size_t i = next++; i < count; i = next++) {
+        for (std::size_t i = next++; i < queue.count() && !queue.stopped(); i = next++) {
             try {
                 if (!deflater) deflater = makeDeflater();
                 // fill resizes the buffer to the piece, which it writes whole: a buffer kept from
@@ -49,17 +106,19 @@ std::vector<unsigned char> zlibStreamInPieces(std::size_t pieces, ZlibEffort eff
                     fill(i, bytes);
                 else
                     bytes.clear();
-                done[i].size = bytes.size();
-                done[i].adler = deflater->deflate(bytes, i + 1 == count, done[i].deflated);
+                queue[i].size = bytes.size();
+                queue[i].adler = deflater->deflate(bytes, i + 1 == queue.count(), queue[i].deflated);
             } catch (...) {
-                errors[i] = std::current_exception();
+                queue.fail(std::current_exception());
+                return;
             }
+            queue.ready(i);
         }
     };
     const unsigned hardware = spread ? std::max(1u, std::thread::hardware_concurrency()) : 1u;
     std::vector<std::thread> helpers;
     helpers.reserve(hardware);
-    for (std::size_t t = 1; t < std::min<std::size_t>(hardware, count); ++t) {
+    for (std::size_t t = 1; t < std::min<std::size_t>(hardware, queue.count()); ++t) {
         try {
             helpers.emplace_back(work);
         } catch (const std::system_error &) {
@@ -68,21 +127,19 @@ std::vector<unsigned char> zlibStreamInPieces(std::size_t pieces, ZlibEffort eff
     }
     work();
     for (std::thread &t : helpers) t.join();
-    for (const std::exception_ptr &error : errors)
-        if (error) std::rethrow_exception(error);
+    const uLong adler = queue.finish();
+    unsigned char trailer[4];
+    for (int i = 0; i < 4; ++i) trailer[i] = static_cast<unsigned char>(adler >> (24 - 8 * i));
+    out(trailer, sizeof trailer);
+}
 
-    std::size_t total = 6;
-    for (const Piece &p : done) total += p.deflated.size();
-    std::vector<unsigned char> out;
-    out.reserve(total);
-    appendHeader(effort, out);
-    uLong adler = 1;
-    for (const Piece &p : done) {
-        out.insert(out.end(), p.deflated.begin(), p.deflated.end());
-        adler = adler32_combine(adler, p.adler, static_cast<z_off_t>(p.size));
-    }
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(adler >> shift));
-    return out;
+std::vector<unsigned char> zlibStreamInPieces(std::size_t pieces, ZlibEffort effort, bool spread,
+                                              const DeflaterMaker &makeDeflater, const PieceFill &fill) {
+    std::vector<unsigned char> stream;
+    zlibStreamInPieces(pieces, effort, spread, makeDeflater, fill, [&stream](const unsigned char *data, std::size_t size) {
+        stream.insert(stream.end(), data, data + size);
+    });
+    return stream;
 }
 
 }  // namespace vellora_render

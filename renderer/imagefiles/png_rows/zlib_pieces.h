@@ -34,8 +34,18 @@ using DeflaterMaker = std::function<std::unique_ptr<PieceDeflater>()>;
 // How hard the deflater tries, as the zlib header records it.
 enum class ZlibEffort { Fastest, Most };
 
-// The whole zlib stream of `pieces` pieces, on every processor when spread (else on the calling
-// thread alone). Rethrows what fill or a deflater throws, and std::bad_alloc.
+// Takes the stream's bytes in order, a run at a time, on any one thread at a time. What it throws
+// stops the stream and reaches the caller.
+using StreamSink = std::function<void(const unsigned char *data, std::size_t size)>;
+
+// The zlib stream of `pieces` pieces, on every processor when spread (else on the calling thread
+// alone), handed to out in order: each piece as soon as it and every piece before it are deflated,
+// and let go at once, so that the stream is never held whole. Rethrows what fill, a deflater or out
+// throws, and std::bad_alloc; pieces not yet begun are then left alone.
+void zlibStreamInPieces(std::size_t pieces, ZlibEffort effort, bool spread, const DeflaterMaker &makeDeflater,
+                        const PieceFill &fill, const StreamSink &out);
+
+// The same stream in one buffer.
 std::vector<unsigned char> zlibStreamInPieces(std::size_t pieces, ZlibEffort effort, bool spread,
                                               const DeflaterMaker &makeDeflater, const PieceFill &fill);
 
