@@ -36,4 +36,11 @@ void from8(const unsigned char *bytes, std::size_t count, bool sixteen, unsigned
         std::memcpy(out, bytes, count);
 }
 
+void bigEndian16InPlace(unsigned char *bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned short v = static_cast<unsigned short>((unsigned(bytes[2 * i]) << 8) | bytes[2 * i + 1]);
+        std::memcpy(bytes + 2 * i, &v, 2);
+    }
+}
+
 }  // namespace vellora_render

@@ -14,4 +14,7 @@ void widenSamples(const unsigned char *from, std::size_t count, unsigned short *
 void fromBigEndian16(const unsigned char *bytes, std::size_t count, bool sixteen, unsigned char *out);
 void from8(const unsigned char *bytes, std::size_t count, bool sixteen, unsigned char *out);
 
+// count big-endian 16-bit samples turned, where they lie, into samples in host order.
+void bigEndian16InPlace(unsigned char *bytes, std::size_t count);
+
 }  // namespace vellora_render

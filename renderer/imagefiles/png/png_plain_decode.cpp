@@ -41,6 +41,7 @@ struct Plain {
     std::uint32_t width = 0, height = 0;
     int channels = 0, bytesPerSample = 0;
     std::vector<unsigned char> compressed;  // the IDAT chunks' data, joined
+    std::size_t compressedSize = 0;         // of compressed, the bytes that are the chunks' data
 };
 
 int channelsOf(int colorType) {
@@ -65,10 +66,13 @@ bool readHeader(const unsigned char *data, std::uint32_t length, Plain *plain) {
            data[12] == 0;  // not interlaced
 }
 
-// Walks the chunks, every CRC checked; false for anything but a plain file that is whole.
-bool parse(const std::vector<unsigned char> &file, Plain *plain) {
+// Walks the chunks, every CRC checked; false for anything but a plain file that is whole. The IDAT
+// chunks' data is joined at the front of the file's own buffer, which then becomes plain->compressed:
+// each chunk's data moves down, never over a byte not yet read, and no second buffer of the file's
+// size is needed.
+bool parse(std::vector<unsigned char> &file, Plain *plain) {
     if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) return false;
-    std::size_t at = 8;
+    std::size_t at = 8, joined = 0;
     bool header = false;
     while (at + 12 <= file.size()) {
         const std::uint32_t length = bigEndian32(&file[at]);
@@ -80,13 +84,15 @@ bool parse(const std::vector<unsigned char> &file, Plain *plain) {
             if (std::memcmp(type, "IHDR", 4) != 0 || !readHeader(data, length, plain)) return false;
             header = true;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            // The chunks are no bigger than the file: one buffer takes them all without a move.
-            if (plain->compressed.empty()) plain->compressed.reserve(file.size());
-            plain->compressed.insert(plain->compressed.end(), data, data + length);
+            std::memmove(&file[joined], data, length);
+            joined += length;
         } else if (std::memcmp(type, "tRNS", 4) == 0) {
             return false;  // a transparent colour becomes an alpha channel: libpng's work
         } else if (std::memcmp(type, "IEND", 4) == 0) {
-            return !plain->compressed.empty();
+            if (joined == 0) return false;
+            plain->compressedSize = joined;
+            plain->compressed = std::move(file);
+            return true;
         }
     }
     return false;
@@ -151,13 +157,14 @@ bool decodePlainPng(const std::string &path, bool sixteen, DecodedImage *image) 
     const std::size_t bpp = static_cast<std::size_t>(plain.channels) * plain.bytesPerSample;
     const std::size_t stride = bpp * plain.width;
     const std::size_t rawSize = (stride + 1) * plain.height;
-    // An 8-bit file read as 8 bits is undone where it was inflated, each row moved up over the type
-    // bytes before it: the samples then need no buffer and no pass of their own.
-    const bool shiftUp = plain.bytesPerSample == 1 && !sixteen;
+    // A file read at its own depth is undone where it was inflated, each row moved up over the type
+    // bytes before it: the samples then need no buffer of their own, and 16-bit ones only a turn
+    // into host order where they lie.
+    const bool shiftUp = plain.bytesPerSample == (sixteen ? 2 : 1);
     std::unique_ptr<unsigned char[]> raw(new unsigned char[rawSize]);
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(libdeflate_alloc_decompressor());
     std::size_t inflated = 0;
-    if (!inflater || libdeflate_zlib_decompress(inflater.get(), plain.compressed.data(), plain.compressed.size(),
+    if (!inflater || libdeflate_zlib_decompress(inflater.get(), plain.compressed.data(), plain.compressedSize,
                                                 raw.get(), rawSize, &inflated) != LIBDEFLATE_SUCCESS ||
         inflated != rawSize)
         return false;
@@ -177,6 +184,7 @@ bool decodePlainPng(const std::string &path, bool sixteen, DecodedImage *image) 
     decoded.alphaChannel = plain.channels == 2 ? 1 : plain.channels == 4 ? 3 : -1;
     decoded.sixteen = sixteen;
     if (shiftUp) {
+        if (sixteen) bigEndian16InPlace(raw.get(), stride / 2 * plain.height);
         decoded.samples = std::move(raw);
         *image = std::move(decoded);
         return true;
