@@ -65,10 +65,12 @@ private:
     std::vector<unsigned char> chunk_;
 };
 
-// Fast: ISA-L's level 2 in pieces. On the benchmark's UHD frames (bench/png_deflate.cpp) it costs
-// about what its level 1 costs and makes files some 3 % smaller at 8 bits, within 3 % of what
-// libdeflate's fastest level makes over the whole frame (level 1: 6 % bigger).
-constexpr int kFastIsalLevel = 2;
+// Fast: ISA-L in pieces, level 2 at 8 bits and level 1 at 16. On the benchmark's UHD frames
+// (bench/png_deflate.cpp, one core): at 8 bits level 2 costs what level 1 costs and makes files some
+// 3 % smaller, within 3 % of what libdeflate's fastest level makes over the whole frame (level 1: 6 %
+// bigger); at 16 bits, whose low bytes are mostly noise, level 1 takes a fifth less time than level 2
+// (173 to 212 ms against 212 to 271) for files 0.7 % bigger, 1.2 % over libdeflate's fastest level.
+int fastIsalLevel(bool sixteen) { return sixteen ? 1 : 2; }
 
 // Small: libdeflate's most thorough level over the whole stream, on one thread since libdeflate
 // cannot flush: its files are some 15 % smaller than ISA-L's most thorough level makes them in
@@ -81,8 +83,9 @@ void encodePng(const EncodeSpec &spec, const RowFill &rows, PngCompression compr
     const bool small = compression == PngCompression::Small;
     const PngRowPieces pieces(spec, rows, small ? RowFilterChoice::Best : RowFilterChoice::Fast,
                               small ? 0 : kPngPieceBytes);
-    const DeflaterMaker deflater = [small]() -> std::unique_ptr<PieceDeflater> {
-        return small ? makeLibdeflateWhole() : makeIsalDeflater(kFastIsalLevel);
+    const int level = fastIsalLevel(spec.sixteen);
+    const DeflaterMaker deflater = [small, level]() -> std::unique_ptr<PieceDeflater> {
+        return small ? makeLibdeflateWhole() : makeIsalDeflater(level);
     };
     unsigned char header[13];
     putBigEndian32(header, static_cast<std::uint32_t>(spec.width));
