@@ -130,7 +130,8 @@ TEST(ZlibPieces, EachPieceGoesOutBeforeTheNextIsMadeAndASinkThrowStopsThem) {
     }
     expected.push_back("frame");
     EXPECT_EQ(events, expected);
-    EXPECT_TRUE(stream == zlibStreamInPieces(kPieces, ZlibEffort::Fastest, true, kDeflaters[0].make, fill));
+    const PieceFill quiet = [](std::size_t i, Bytes &bytes) { bytes = sample("rows", 50000, static_cast<unsigned>(i)); };
+    EXPECT_TRUE(stream == zlibStreamInPieces(kPieces, ZlibEffort::Fastest, true, kDeflaters[0].make, quiet));
 
     std::size_t filled = 0;
     const PieceFill counted = [&](std::size_t i, Bytes &bytes) {
