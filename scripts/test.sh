@@ -30,12 +30,13 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure
 
 # ThreadSanitizer: the parallel loop, the cache, the render and host-threading tests (the unit and
-# host suites) and the stress test of eight host threads through both modules.
+# host suites), the stress test of eight host threads through both modules, and the PNG writer's
+# pieces deflated on threads and handed out in order.
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Release -DVELLORA_TSAN=ON -DVELLORA_BUILD_BENCH=OFF
 cmake --build build/tsan -j"$jobs" --target vellora_unit_winpaths vellora_unit_macpaths vellora_host_tests \
-  vellora_stress_tests
+  vellora_stress_tests vellora_zlib_pieces_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build/tsan --output-on-failure -R '^(unit_winpaths|unit_macpaths|host|stress)$'
+  ctest --test-dir build/tsan --output-on-failure -R '^(unit_winpaths|unit_macpaths|host|stress|zlib_pieces)$'
 
 # Fuzz targets (clang, ASan, UBSan): each runs its corpus, the inputs that once found a fault among
 # them, and then fuzzes for a few seconds.
