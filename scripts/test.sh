@@ -6,6 +6,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Each stage's time, said as it ends and again at the end.
+stage_times=()
+stage() {
+  local now
+  now=$(date +%s)
+  if [ -n "${stage_name:-}" ]; then
+    stage_times+=("${stage_name}: $((now - stage_start)) s")
+    echo "== stage ${stage_name} took $((now - stage_start)) s"
+  fi
+  stage_name=${1:-}
+  stage_start=$now
+}
+
+stage packages
 bash scripts/install-deps.sh test
 jobs=$(nproc)
 
@@ -13,22 +27,24 @@ rm -rf build/windows build/release build/sanitize build/tsan build/fuzz
 
 # The Windows deliverable: Vellora.aex and the Windows programs cross-built with MinGW-w64, their
 # tests run under Wine, and the module file's tables and resource checked.
-windows_start=$(date +%s)
+stage windows
 cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 cmake --build build/windows -j"$jobs"
 ctest --test-dir build/windows --output-on-failure
-windows_seconds=$(( $(date +%s) - windows_start ))
 
+stage release
 # The Linux build also compares its renderer's pictures with the Windows one's (windows_parity).
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELLORA_WINDOWS_BUILD_DIR="$PWD/build/windows"
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure
 
+stage sanitize
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Release -DVELLORA_SANITIZE=ON -DVELLORA_BUILD_BENCH=OFF
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure
 
+stage tsan
 # ThreadSanitizer: the parallel loop, the cache, the render and host-threading tests (the unit and
 # host suites), the stress test of eight host threads through both modules, and the PNG writer's
 # pieces deflated on threads and handed out in order.
@@ -38,9 +54,11 @@ cmake --build build/tsan -j"$jobs" --target vellora_unit_winpaths vellora_unit_m
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -R '^(unit_winpaths|unit_macpaths|host|stress|zlib_pieces)$'
 
+stage fuzz
 # Fuzz targets (clang, ASan, UBSan): each runs its corpus, the inputs that once found a fault among
 # them, and then fuzzes for a few seconds.
 FUZZ_SEED=1 bash scripts/fuzz.sh 15
+stage
 
-echo "the Windows build and its tests took ${windows_seconds} s"
+printf '%s\n' "${stage_times[@]}"
 echo "all tests passed"
