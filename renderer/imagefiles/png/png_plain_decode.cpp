@@ -41,7 +41,6 @@ struct Plain {
     std::uint32_t width = 0, height = 0;
     int channels = 0, bytesPerSample = 0;
     std::vector<unsigned char> compressed;  // the IDAT chunks' data, joined
-    std::size_t compressedSize = 0;         // of compressed, the bytes that are the chunks' data
 };
 
 int channelsOf(int colorType) {
@@ -90,7 +89,7 @@ bool parse(std::vector<unsigned char> &file, Plain *plain) {
             return false;  // a transparent colour becomes an alpha channel: libpng's work
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             if (joined == 0) return false;
-            plain->compressedSize = joined;
+            file.resize(joined);  // shrinking moves and clears nothing
             plain->compressed = std::move(file);
             return true;
         }
@@ -164,7 +163,7 @@ bool decodePlainPng(const std::string &path, bool sixteen, DecodedImage *image) 
     std::unique_ptr<unsigned char[]> raw(new unsigned char[rawSize]);
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(libdeflate_alloc_decompressor());
     std::size_t inflated = 0;
-    if (!inflater || libdeflate_zlib_decompress(inflater.get(), plain.compressed.data(), plain.compressedSize,
+    if (!inflater || libdeflate_zlib_decompress(inflater.get(), plain.compressed.data(), plain.compressed.size(),
                                                 raw.get(), rawSize, &inflated) != LIBDEFLATE_SUCCESS ||
         inflated != rawSize)
         return false;

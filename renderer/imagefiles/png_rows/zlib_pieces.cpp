@@ -63,8 +63,9 @@ public:
         emitting_ = false;
     }
 
+    // Called without the lock held.
     void fail(std::exception_ptr error) {
-        std::lock_guard<std::mutex> lock(errorMutex_);
+        std::lock_guard<std::mutex> lock(mutex_);
         if (!error_) error_ = error;
         stopped_ = true;
     }
@@ -78,7 +79,7 @@ public:
 private:
     std::vector<Piece> pieces_;
     const StreamSink &out_;
-    std::mutex mutex_, errorMutex_;
+    std::mutex mutex_;
     std::size_t emitted_ = 0;
     bool emitting_ = false;
     std::atomic<bool> stopped_{false};
