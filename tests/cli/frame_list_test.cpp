@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,29 @@ TEST(FrameList, OverlappingItemsNameEachFrameOnce) {
         EXPECT_EQ(frames.back(), row.last) << row.text;
         EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end())) << row.text;
         EXPECT_EQ(std::adjacent_find(frames.begin(), frames.end()), frames.end()) << row.text;
+    }
+}
+
+// Against the list's definition, each item written out and the duplicates dropped: lists of up to
+// eight items over 0..99, of every kind, where overlaps of one step, of other steps and touching
+// runs are common.
+TEST(FrameList, MergingGivesTheFramesEachItemWrittenOutGives) {
+    std::mt19937 random(29);
+    for (int trial = 0; trial < 5000; ++trial) {
+        std::string text;
+        std::vector<long long> expected;
+        const int items = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < items; ++i) {
+            const long long first = random() % 100, last = first + random() % (100 - first), step = 1 + random() % 12;
+            const int kind = static_cast<int>(random() % 3);
+            text += (i ? "," : "") + std::to_string(first);
+            if (kind > 0) text += "-" + std::to_string(last);
+            if (kind == 2) text += "x" + std::to_string(step);
+            for (long long f = first; f <= (kind > 0 ? last : first); f += kind == 2 ? step : 1) expected.push_back(f);
+        }
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        ASSERT_EQ(parseFrameList(text), expected) << text;
     }
 }
 
