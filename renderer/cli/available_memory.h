@@ -1,4 +1,6 @@
-// How much memory the system can give the process without swapping: Linux's MemAvailable.
+// How much memory the process can take without being stopped or swapping: the least of the system's
+// MemAvailable, the room its cgroup's limit leaves (cgroup_memory.h) and the room its address-space
+// limit leaves (ulimit -v).
 #pragma once
 
 #include <optional>
@@ -6,10 +8,21 @@
 
 namespace vellora_render {
 
+struct MemoryRoom {
+    unsigned long long bytes = 0;
+    std::string limitedBy;  // which of the three it is, for messages
+};
+
 // MemAvailable of a /proc/meminfo text in bytes; nothing when the text holds no such line.
 std::optional<unsigned long long> memAvailableIn(const std::string &meminfo);
 
-// MemAvailable of this system; nothing where /proc/meminfo cannot be read (not Linux).
-std::optional<unsigned long long> availableMemory();
+// The least of the three, every file read below root, which stands in for "/" ("" on a live system,
+// a fixture's folder in tests): proc/meminfo, the cgroup files, and proc/self/status for the address
+// space the process already maps (VmSize), taken from addressSpaceLimit (RLIMIT_AS; nothing when
+// there is none). Nothing when none of the three is known.
+std::optional<MemoryRoom> memoryRoomBelow(const std::string &root, std::optional<unsigned long long> addressSpaceLimit);
+
+// The same for this process; nothing where nothing can be read (not Linux).
+std::optional<MemoryRoom> availableMemory();
 
 }  // namespace vellora_render

@@ -1,8 +1,8 @@
 #include "renderer/cli/frame_list.h"
 
-#include <algorithm>
 #include <cstddef>
 
+#include "renderer/cli/frame_progressions.h"
 #include "renderer/cli/quoted_input.h"
 #include "renderer/cli/strict_number.h"
 #include "renderer/cli/usage_error.h"
@@ -23,14 +23,14 @@ long long frameNumber(const std::string &text, const std::string &item) {
     return n;
 }
 
-// Adds the frames of one item ("N", "A-B" or "A-BxS").
-void addItem(const std::string &text, const std::string &item, std::vector<long long> &frames) {
+// The frames of one item ("N", "A-B" or "A-BxS").
+FrameProgression readItem(const std::string &text, const std::string &item) {
     if (item.empty()) refuse(text, "an empty item");
     // Frames are not negative, so the first '-' separates the ends.
     const std::size_t dash = item.find('-');
     if (dash == std::string::npos) {
-        frames.push_back(frameNumber(text, item));
-        return;
+        const long long frame = frameNumber(text, item);
+        return {frame, frame, 1};
     }
     const std::size_t x = item.find('x', dash);
     const long long first = frameNumber(text, item.substr(0, dash));
@@ -43,23 +43,26 @@ void addItem(const std::string &text, const std::string &item, std::vector<long 
                    "the step " + quoted(stepText) + " is not a whole number from 1 to " + std::to_string(kMaxFrame));
     }
     if (last < first) refuse(text, "in " + quoted(item) + " the last frame comes before the first");
-    for (long long f = first; f <= last; f += step) frames.push_back(f);
+    return {first, last, step};
 }
 
 }  // namespace
 
 std::vector<long long> parseFrameList(const std::string &text) {
-    std::vector<long long> frames;
+    std::vector<FrameProgression> items;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        addItem(text, text.substr(start, comma == std::string::npos ? comma : comma - start), frames);
+        items.push_back(readItem(text, text.substr(start, comma == std::string::npos ? comma : comma - start)));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    std::sort(frames.begin(), frames.end());
-    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-    return frames;
+    items = mergeProgressions(std::move(items));
+    if (framesNamed(items) > kMaxFramesNamed)
+        refuse(text, "its items name more than " + std::to_string(kMaxFramesNamed) +
+                         " frames between them, a frame named by two items counted twice: write it with fewer "
+                         "overlaps");
+    return expandProgressions(items);
 }
 
 }  // namespace vellora_render

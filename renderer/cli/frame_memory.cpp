@@ -32,12 +32,13 @@ unsigned long long renderBytes(int framesAtOnce, long long frameCount, long long
 }
 
 FramePlan planFrames(int requested, long long frameCount, long long width, long long height, bool deep,
-                     std::optional<unsigned long long> available, bool inputPerFrame) {
+                     const std::optional<MemoryRoom> &available, bool inputPerFrame) {
     FramePlan plan;
     const int wanted = static_cast<int>(std::max(1LL, std::min<long long>(requested, frameCount)));
     plan.framesAtOnce = wanted;
     if (!available) return plan;
-    const auto usable = static_cast<unsigned long long>(static_cast<double>(*available) * kUsableShare);
+    const auto usable = static_cast<unsigned long long>(static_cast<double>(available->bytes) * kUsableShare);
+    const std::string room = gib(available->bytes) + " is available (" + available->limitedBy + ")";
     int n = wanted;
     while (n > 1 && renderBytes(n, frameCount, width, height, deep, inputPerFrame) > usable) --n;
     plan.framesAtOnce = n;
@@ -45,12 +46,12 @@ FramePlan planFrames(int requested, long long frameCount, long long width, long 
     if (n < wanted)
         plan.note = "--jobs " + std::to_string(requested) + ": " + std::to_string(wanted) + " frames of " +
                     frameText(width, height, deep) + " at once need about " +
-                    gib(renderBytes(wanted, frameCount, width, height, deep, inputPerFrame)) + ", " + gib(*available) +
-                    " is available: rendering " + std::to_string(n) + (n == 1 ? " frame" : " frames") + " at once";
+                    gib(renderBytes(wanted, frameCount, width, height, deep, inputPerFrame)) + ", " + room +
+                    ": rendering " + std::to_string(n) + (n == 1 ? " frame" : " frames") + " at once";
     if (need > usable)
         plan.note += std::string(plan.note.empty() ? "" : "; ") + "rendering " + std::to_string(n) +
                      (n == 1 ? " frame" : " frames") + " of " + frameText(width, height, deep) + " needs about " +
-                     gib(need) + " and " + gib(*available) + " is available: the system may stop the render";
+                     gib(need) + " and " + room + ": the system may stop the render";
     return plan;
 }
 

@@ -25,6 +25,8 @@
 #include <optional>
 #include <string>
 
+#include "renderer/cli/available_memory.h"
+
 namespace vellora_render {
 
 struct PixelCost {
@@ -51,6 +53,6 @@ struct FramePlan {
 // requested frames at once (--jobs) of frameCount frames, given the memory available before the
 // input is read (nothing when unknown: then as requested).
 FramePlan planFrames(int requested, long long frameCount, long long width, long long height, bool deep,
-                     std::optional<unsigned long long> available, bool inputPerFrame = false);
+                     const std::optional<MemoryRoom> &available, bool inputPerFrame = false);
 
 }  // namespace vellora_render

@@ -19,9 +19,8 @@
 #include "renderer/cli/frame_sequence.h"
 #include "renderer/cli/input_frames.h"
 #include "renderer/cli/input_source.h"
-#include "renderer/cli/same_file.h"
+#include "renderer/cli/matte_file_check.h"
 #include "renderer/cli/standard_stream_operands.h"
-#include "renderer/cli/usage_error.h"
 #include "renderer/imagefiles/image_file.h"
 
 namespace vellora_render {
@@ -73,16 +72,6 @@ int report(const FrameJob &job, const std::string &message) {
     if (job.progress) job.progress->breakLine();
     std::cerr << "vellora-render: " << message << '\n';
     return kExitFailure;
-}
-
-// --write-matte naming a file a frame goes to would leave only one of the two.
-void refuseMatteOverFrames(const std::string &matteFile, const FrameJob &job) {
-    for (long long frame : job.frames) {
-        const std::string output = job.outputFor(frame);
-        if (namesSameFile(matteFile, output))
-            throw UsageError("--write-matte " + matteFile + " names the file of frame " + std::to_string(frame) +
-                             " (" + output + "): give the matte a file of its own");
-    }
 }
 
 // The first frame and its matte on their way out: both files or neither. The standard output is a
@@ -149,6 +138,7 @@ int renderAll(headless::Host &host, FrameJob &job, const std::string &matteFile)
 int runRender(headless::Host &host, const CliOptions &options) {
     FrameJob job;
     job.frames = frameList(options);
+    refuseMatteOverOperands(options, job.frames);
     const FrameRequests requests(host, options, job.frames.back());
     job.requestFor = [&requests](long long frame) { return requests.at(frame); };
     const bool sequence = options.sequence || options.footage;
@@ -170,7 +160,6 @@ int runRender(headless::Host &host, const CliOptions &options) {
         source = std::make_unique<InputSource>(options.input);
         shape = source->probe(options.depth);
     }
-    if (!options.matteFile.empty()) refuseMatteOverFrames(options.matteFile, job);
     if (options.skipExisting && !skipFinishedFrames(options, shape, job)) return kExitSuccess;
     job.threads = framesAtOnce(options, shape, job.frames.size());
     std::unique_ptr<headless::World> input;

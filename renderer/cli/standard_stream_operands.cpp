@@ -11,8 +11,10 @@ void checkStandardStreams(const StreamUse &use) {
     if (use.input == kStandardStream || out || use.matteFile == kStandardStream)
         throw UsageError("- (the standard input or output) is not available in the Windows build: name a file");
 #endif
+    if (use.matteFile == kStandardStream)
+        throw UsageError(out ? "--write-matte -: OUTPUT already goes to the standard output"
+                             : "--write-matte -: the matte is written to a file, never the standard output: name one");
     if (!out) return;
-    if (use.matteFile == kStandardStream) throw UsageError("--write-matte -: OUTPUT already goes to the standard output");
     if (use.printsText) throw UsageError("--about and --controls print on the standard output, where OUTPUT - goes");
     if (use.skipExisting) throw UsageError("--skip-existing needs OUTPUT files to look at, not -");
 }

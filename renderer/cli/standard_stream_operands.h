@@ -16,7 +16,8 @@ struct StreamUse {
 };
 
 // Throws UsageError for a command line whose uses of "-" cannot go together: two things on the
-// standard output, or --skip-existing with nothing on disk to skip. The Windows build takes no "-".
+// standard output, --skip-existing with nothing on disk to skip, or the matte to the standard output
+// (it goes to a file alone). The Windows build takes no "-".
 void checkStandardStreams(const StreamUse &use);
 
 }  // namespace vellora_render

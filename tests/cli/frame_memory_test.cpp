@@ -19,14 +19,16 @@ namespace {
 using vellora_cli_tests::runTool;
 using vellora_cli_tests::TempDir;
 using vellora_cli_tests::ToolResult;
+using vellora_render::MemoryRoom;
 using vellora_render::planFrames;
 using vellora_render::renderBytes;
 
 // Memory in which exactly n of the frames fit, with the share the plan keeps back.
-unsigned long long roomFor(int n, long long frames, long long w, long long h, bool deep) {
-    return static_cast<unsigned long long>(static_cast<double>(renderBytes(n, frames, w, h, deep)) /
-                                           vellora_render::kUsableShare) +
-           1;
+MemoryRoom roomFor(int n, long long frames, long long w, long long h, bool deep) {
+    return {static_cast<unsigned long long>(static_cast<double>(renderBytes(n, frames, w, h, deep)) /
+                                            vellora_render::kUsableShare) +
+                1,
+            "MemAvailable"};
 }
 
 TEST(FrameMemory, PlanRunsAsManyFramesAsFit) {
@@ -35,7 +37,7 @@ TEST(FrameMemory, PlanRunsAsManyFramesAsFit) {
         int jobs;
         long long frames, w, h;
         bool deep;
-        std::optional<unsigned long long> available;
+        std::optional<MemoryRoom> available;
         int expected;
         std::vector<std::string> says;  // empty: no note
     };
@@ -51,9 +53,9 @@ TEST(FrameMemory, PlanRunsAsManyFramesAsFit) {
         // Two frames on two threads are never written while another renders: they fit where two
         // threads of a longer sequence would not.
         {"as many frames as jobs", 8, 2, w, h, false, roomFor(2, 2, w, h, false), 2, {}},
-        {"not even one", 4, 100, 65536, 4096, true, 1ULL << 30, 1,
-         {"rendering 1 frame of 65536 x 4096 at 16 bits needs about", "1.0 GiB is available",
-          "the system may stop the render"}},
+        {"not even one", 4, 100, 65536, 4096, true, MemoryRoom{1ULL << 30, "the cgroup's memory limit"}, 1,
+         {"rendering 1 frame of 65536 x 4096 at 16 bits needs about",
+          "1.0 GiB is available (the cgroup's memory limit): the system may stop the render"}},
     };
     for (const Case &c : cases) {
         const vellora_render::FramePlan plan = planFrames(c.jobs, c.frames, c.w, c.h, c.deep, c.available);
@@ -80,20 +82,20 @@ TEST(FrameMemory, MemAvailableIsReadFromMeminfo) {
 }
 
 TEST(FrameMemory, TheSystemsFigureLiesWithinItsMemory) {
-    const std::optional<unsigned long long> available = vellora_render::availableMemory();
+    const std::optional<MemoryRoom> available = vellora_render::availableMemory();
     ASSERT_TRUE(available.has_value()) << "no MemAvailable in /proc/meminfo";
     struct sysinfo info {};
     ASSERT_EQ(sysinfo(&info), 0);
-    EXPECT_GT(*available, 0u);
-    EXPECT_LE(*available, static_cast<unsigned long long>(info.totalram) * info.mem_unit);
+    EXPECT_GT(available->bytes, 0u);
+    EXPECT_LE(available->bytes, static_cast<unsigned long long>(info.totalram) * info.mem_unit);
 }
 
 // The plan is made from the input's header, before any pixel is read: a PPM header and no pixels
 // shows it without a frame ever rendering. 64 frames of 65536 x 1024 pixels need over 170 GiB.
 TEST(FrameMemory, TheToolSaysWhenItRunsFewerFramesThanAsked) {
     const long long width = 65536, height = 1024;
-    const std::optional<unsigned long long> available = vellora_render::availableMemory();
-    if (available && *available * vellora_render::kUsableShare > renderBytes(64, 64, width, height, false))
+    const std::optional<MemoryRoom> available = vellora_render::availableMemory();
+    if (available && available->bytes * vellora_render::kUsableShare > renderBytes(64, 64, width, height, false))
         GTEST_SKIP() << "this machine has room for 64 such frames";
     TempDir dir;
     std::ofstream(dir.file("wide.ppm")) << "P6\n65536 1024\n255\n";
@@ -101,7 +103,8 @@ TEST(FrameMemory, TheToolSaysWhenItRunsFewerFramesThanAsked) {
     EXPECT_EQ(r.status, 1) << r.err;
     const std::size_t note = r.err.find("vellora-render: --jobs 64: 64 frames of 65536 x 1024 at 8 bits at once need about");
     EXPECT_NE(note, std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("is available: rendering ", note), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" is available (", note), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("): rendering ", note), std::string::npos) << r.err;
     EXPECT_LT(note, r.err.find("cannot read")) << r.err;
 }
 
