@@ -49,14 +49,16 @@ foreach(slice ${VELLORA_MACOS_SLICES})
   add_custom_command(OUTPUT ${runtime_archives}
     COMMAND ${CMAKE_COMMAND} -DZIG_CXX=${CMAKE_CXX_COMPILER} -DZIG_TARGET=${VELLORA_ZIG_TARGET_${slice}}
             -DOUT=${runtime} -P ${PROJECT_SOURCE_DIR}/cmake/zig_runtime_libraries.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/zig_runtime_libraries.cmake
     COMMENT "Zig's C++ runtime for ${slice} (built once per Zig cache, minutes)"
     VERBATIM)
 
   set(out ${VELLORA_MAC_SLICE_DIR}/${slice}/Vellora)
   # The stubs come before the archives, so whatever libSystem has is taken from it, not carried.
+  # -S leaves out the debug map, which names every object file by its path on this machine.
   add_custom_command(OUTPUT ${out}
     COMMAND ${VELLORA_LD64} -arch ${slice} -platform_version macos ${VELLORA_MACOS_MINIMUM} ${VELLORA_MACOS_MINIMUM}
-            -bundle -dead_strip -exported_symbols_list ${exports_list} -adhoc_codesign -o ${out}
+            -bundle -dead_strip -S -exported_symbols_list ${exports_list} -adhoc_codesign -o ${out}
             $<TARGET_OBJECTS:vellora_exports_${slice}> $<TARGET_FILE:${lib}> $<TARGET_FILE:vellora_hostapi_${slice}>
             ${VELLORA_LIBSYSTEM_STUB} ${runtime_archives}
     DEPENDS vellora_exports_${slice} ${lib} vellora_hostapi_${slice} ${runtime_archives} ${exports_list}

@@ -5,11 +5,12 @@
 #
 # Zig builds these archives (in its cache) when it links C++ code for a target, and names them on the
 # link line it prints with ZIG_VERBOSE_LINK; a small library linked by Zig is how they are asked for.
+# -O2 asks for the optimised runtime (without it Zig builds a debug libc++, with its assertions).
 file(MAKE_DIRECTORY ${OUT})
 file(WRITE ${OUT}/runtime_probe.cpp "#include <string>\nstd::string velloraRuntimeProbe() { return std::string(40, 'x'); }\n")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env ZIG_VERBOSE_LINK=1
-          ${ZIG_CXX} -target ${ZIG_TARGET} -shared ${OUT}/runtime_probe.cpp -o ${OUT}/runtime_probe.dylib
+          ${ZIG_CXX} -target ${ZIG_TARGET} -O2 -shared ${OUT}/runtime_probe.cpp -o ${OUT}/runtime_probe.dylib
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "zig could not link for ${ZIG_TARGET}:\n${out}${err}")
