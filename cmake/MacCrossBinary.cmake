@@ -57,10 +57,11 @@ foreach(slice ${VELLORA_MACOS_SLICES})
   # The stubs come before the archives, so whatever libSystem has is taken from it, not carried.
   # -S leaves out the debug map, which names every object file by its path on this machine.
   add_custom_command(OUTPUT ${out}
-    COMMAND ${VELLORA_LD64} -arch ${slice} -platform_version macos ${VELLORA_MACOS_MINIMUM} ${VELLORA_MACOS_MINIMUM}
+    COMMAND ${VELLORA_LD64} -arch ${slice}
+            -platform_version macos ${VELLORA_MACOS_MINIMUM} ${VELLORA_MACOS_MINIMUM}
             -bundle -dead_strip -S -exported_symbols_list ${exports_list} -adhoc_codesign -o ${out}
-            $<TARGET_OBJECTS:vellora_exports_${slice}> $<TARGET_FILE:${lib}> $<TARGET_FILE:vellora_hostapi_${slice}>
-            ${VELLORA_LIBSYSTEM_STUB} ${runtime_archives}
+            $<TARGET_OBJECTS:vellora_exports_${slice}> $<TARGET_FILE:${lib}>
+            $<TARGET_FILE:vellora_hostapi_${slice}> ${VELLORA_LIBSYSTEM_STUB} ${runtime_archives}
     DEPENDS vellora_exports_${slice} ${lib} vellora_hostapi_${slice} ${runtime_archives} ${exports_list}
     COMMENT "Linking the ${slice} slice of Vellora with ld64.lld"
     COMMAND_EXPAND_LISTS VERBATIM)

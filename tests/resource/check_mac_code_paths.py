@@ -20,7 +20,8 @@ import shutil
 import subprocess
 import sys
 
-LINUX_ONLY = {"vellora::macpaths::dispatch_apply_f(unsigned long, void*, void*, void (*)(void*, unsigned long))"}
+LINUX_ONLY = {"vellora::macpaths::dispatch_apply_f(unsigned long, void*, void*, "
+              "void (*)(void*, unsigned long))"}
 LIBRARY_NAMESPACE = re.compile(r"std::__(1|cxx11)::")
 # Strong definitions: text, data, bss, read-only and other sections; not weak (W, V) nor GNU unique.
 STRONG = set("TDBRS")
@@ -80,7 +81,8 @@ def main(argv):
     for slice_library in argv[2:]:
         count = check_slice(linux, slice_library)
         print("%s: the same %d definitions as the Linux module's library" % (slice_library, count))
-    print("binary: %d symbols of the macOS code paths, none of the Windows ones" % check_binary_paths(argv[1]))
+    print("binary: %d symbols of the macOS code paths, none of the Windows ones"
+          % check_binary_paths(argv[1]))
     return 0
 
 
