@@ -18,8 +18,10 @@ formats' descriptions (<mach-o/loader.h>'s export trie, the code signing SuperBl
 
     check_mac_binary.py BINARY LIBSYSTEM_TBD [FORBIDDEN_PATH...]
 """
+import getpass
 import hashlib
 import os
+import re
 import socket
 import struct
 import sys
@@ -219,14 +221,21 @@ def check_signature(commands, slice_bytes, arch):
 
 
 def check_no_machine_paths(blob, forbidden):
-    words = set(forbidden) | {os.path.expanduser("~"), socket.gethostname()}
-    for word in sorted(w for w in words if w and w != "/"):
-        if word.encode() in blob:
-            raise Fault("the file holds %r" % word)
+    """No folder of the build (FORBIDDEN_PATH, the home folder, the usual roots of home and work
+    folders) as text, and no user or machine name as a word of its own (a short name such as "vm"
+    is found inside mangled names otherwise)."""
+    for path in sorted(set(forbidden) | {os.path.expanduser("~")}):
+        if path not in ("", "/") and path.encode() in blob:
+            raise Fault("the file holds %r" % path)
     for root in (b"/home/", b"/root/", b"/tmp/", b"/work/", b"/Users/"):
         if root in blob:
             at = blob.index(root)
             raise Fault("the file holds a path %r" % blob[at:at + 60])
+    for name in sorted({socket.gethostname(), getpass.getuser()}):
+        word = re.compile(rb"(?<![A-Za-z0-9_.])" + re.escape(name.encode()) + rb"(?![A-Za-z0-9_])")
+        found = word.search(blob)
+        if name and found:
+            raise Fault("the file holds the name %r: %r" % (name, blob[found.start() - 20:found.end() + 20]))
 
 
 def check(path, tbd, forbidden):
