@@ -37,7 +37,7 @@ case \" $* \" in
 esac
 ZIG_GLOBAL_CACHE_DIR='${VELLORA_ZIG_CACHE}' exec '${VELLORA_ZIG}' c++ \"$@\"
 ")
-file(COPY_FILE ${vellora_zig_cxx}.new ${vellora_zig_cxx} ONLY_IF_DIFFERENT)
+configure_file(${vellora_zig_cxx}.new ${vellora_zig_cxx} COPYONLY)
 file(REMOVE ${vellora_zig_cxx}.new)
 file(CHMOD ${vellora_zig_cxx} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
   WORLD_READ WORLD_EXECUTE)
