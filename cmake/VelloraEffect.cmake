@@ -6,7 +6,11 @@
 #   vellora_<variant>         the loadable module, exporting only the three entry points
 set(VELLORA_EFFECT_DIRS plugin params shape render optics frost records parallel memory variant)
 
-function(vellora_effect variant windows_paths backend)
+# vellora_effect_library(<library> <windows-paths 0|1> <back-end macro>)
+#
+# The static library of the effect's folders for one code-path variant, without the host API it
+# links (the macOS cross build links its own per processor).
+function(vellora_effect_library lib windows_paths backend)
   set(sources)
   foreach(dir ${VELLORA_EFFECT_DIRS})
     file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/effect/${dir}/*.cpp)
@@ -15,7 +19,6 @@ function(vellora_effect variant windows_paths backend)
   # The exported C functions go into the module only, so both variants link into one test.
   list(FILTER sources EXCLUDE REGEX "/plugin/exports\\.cpp$")
 
-  set(lib vellora_effect_${variant})
   add_library(${lib} STATIC ${sources})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${lib} PUBLIC VELLORA_WINDOWS_PATHS=${windows_paths} ${backend})
@@ -29,8 +32,12 @@ function(vellora_effect variant windows_paths backend)
   # No reassociation, no contraction, no finite-math or signed-zero assumptions (no -ffast-math).
   target_compile_options(${lib} PRIVATE
     $<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=dynamic -fno-math-errno -fno-trapping-math>)
-  target_link_libraries(${lib} PUBLIC vellora_hostapi Threads::Threads)
+endfunction()
 
+function(vellora_effect variant windows_paths backend)
+  set(lib vellora_effect_${variant})
+  vellora_effect_library(${lib} ${windows_paths} ${backend})
+  target_link_libraries(${lib} PUBLIC vellora_hostapi Threads::Threads)
   vellora_module(vellora_${variant} ${lib} ${PROJECT_SOURCE_DIR}/effect/plugin/exports.map)
 endfunction()
 

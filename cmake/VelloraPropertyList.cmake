@@ -7,22 +7,28 @@ set(VELLORA_PROPERTY_LIST_SOURCES
   ${PROJECT_SOURCE_DIR}/effect/plugin/resource/property_list.cpp
   ${PROJECT_SOURCE_DIR}/effect/plugin/resource/write_property_list.cpp)
 
-if(CMAKE_CROSSCOMPILING)
-  # A cross build makes no programs for the build machine, so the writer is compiled here by the
-  # build machine's own compiler. (A cross-built writer run under the emulator would also work, but
-  # would make every build of the module wait for Wine and depend on it.)
+# vellora_build_machine_program(<name> <sources>...) compiles one of those programs with the build
+# machine's own compiler in a cross build, which makes no programs for the build machine (a
+# cross-built one run under an emulator would make every build of the module wait for it, and macOS
+# programs have none here). The program is <build>/build-machine/<name>.
+function(vellora_build_machine_program name)
   find_program(VELLORA_BUILD_MACHINE_CXX NAMES c++ g++ clang++ REQUIRED)
-  set(VELLORA_PROPERTY_LIST_WRITER ${PROJECT_BINARY_DIR}/build-machine/vellora_property_list)
-  file(GLOB writer_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/effect/plugin/resource/*.h
+  set(program ${PROJECT_BINARY_DIR}/build-machine/${name})
+  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/effect/plugin/resource/*.h
     ${PROJECT_SOURCE_DIR}/effect/plugin/effect_identity.h ${PROJECT_SOURCE_DIR}/hostapi/*.h
     ${PROJECT_SOURCE_DIR}/effect/variant/*.h)
-  add_custom_command(OUTPUT ${VELLORA_PROPERTY_LIST_WRITER}
+  add_custom_command(OUTPUT ${program}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/build-machine
     COMMAND ${VELLORA_BUILD_MACHINE_CXX} -std=c++17 -O1 -Wall -DVELLORA_WINDOWS_PATHS=1
-            -I${PROJECT_SOURCE_DIR} ${VELLORA_PROPERTY_LIST_SOURCES} -o ${VELLORA_PROPERTY_LIST_WRITER}
-    DEPENDS ${VELLORA_PROPERTY_LIST_SOURCES} ${writer_headers}
-    COMMENT "Building vellora_property_list for the build machine"
+            -I${PROJECT_SOURCE_DIR} ${ARGN} -o ${program}
+    DEPENDS ${ARGN} ${headers}
+    COMMENT "Building ${name} for the build machine"
     VERBATIM)
+endfunction()
+
+if(CMAKE_CROSSCOMPILING)
+  vellora_build_machine_program(vellora_property_list ${VELLORA_PROPERTY_LIST_SOURCES})
+  set(VELLORA_PROPERTY_LIST_WRITER ${PROJECT_BINARY_DIR}/build-machine/vellora_property_list)
   set(VELLORA_PROPERTY_LIST_WRITER_DEPENDS ${VELLORA_PROPERTY_LIST_WRITER})
 else()
   add_executable(vellora_property_list ${VELLORA_PROPERTY_LIST_SOURCES})

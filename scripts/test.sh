@@ -23,7 +23,7 @@ stage packages
 bash scripts/install-deps.sh test
 jobs=$(nproc)
 
-rm -rf build/windows build/release build/sanitize build/tsan build/fuzz
+rm -rf build/windows build/release build/macos build/sanitize build/tsan build/fuzz
 
 # The Windows deliverable: Vellora.aex and the Windows programs cross-built with MinGW-w64, their
 # tests run under Wine, and the module file's tables and resource checked.
@@ -37,6 +37,15 @@ stage release
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELLORA_WINDOWS_BUILD_DIR="$PWD/build/windows"
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure
+
+stage macos
+# The macOS deliverable: the universal binary cross-built with Zig and the bundle around it, read
+# from outside (nothing here runs it), and each slice's effect compared with the Linux module of the
+# same code paths. Zig builds libc++ for each processor once and keeps it in the cache folder.
+cmake -S . -B build/macos -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/zig-macos.cmake \
+  -DVELLORA_LINUX_BUILD_DIR="$PWD/build/release"
+cmake --build build/macos -j"$jobs"
+ctest --test-dir build/macos --output-on-failure
 
 stage sanitize
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Release -DVELLORA_SANITIZE=ON -DVELLORA_BUILD_BENCH=OFF

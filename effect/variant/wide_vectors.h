@@ -23,6 +23,10 @@ VELLORA_NAMESPACE_BEGIN
 // switched off.
 bool velloraWideVectors();
 
+// What the processor and the system offer, whatever the switch says; tests compare it with the
+// compiler runtime's own check.
+bool velloraProcessorHasWideVectors();
+
 // Tests switch the wide copies off to compare them with the baseline ones.
 void velloraAllowWideVectors(bool allowed);
 
