@@ -103,6 +103,15 @@ PngPixels mattePixels(const std::string &path, const headless::MatteCopy &matte)
 
 }  // namespace
 
+std::string outputFormatRefusal(const std::string &path, bool) {
+    try {
+        requirePngName(path);
+    } catch (const InputError &e) {
+        return e.what();
+    }
+    return "";
+}
+
 // PNG files are written as the codec writes them: options.png is for the Linux build's encoder.
 void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &) {
     writePng(path, worldPixels(path, world));
