@@ -1,20 +1,13 @@
 // The functions of the image library module, one file each for reading and writing.
 #pragma once
 
-#include <string>
-
-#include <OpenImageIO/imageio.h>
-
 #include "renderer/imagefiles/oiio/oiio_codec.h"
 
 namespace vellora_render {
 
-// The library's error text, never empty: an empty text would read as success. Some writers leave
-// their reason in the library's global error rather than on the file they write.
+// The library's error text, never empty: an empty text would read as success.
 inline std::string failure(const std::string &text) {
-    if (!text.empty()) return text;
-    const std::string global = OIIO::geterror();
-    return global.empty() ? std::string("the image library gave no reason") : global;
+    return text.empty() ? std::string("the image library gave no reason") : text;
 }
 
 std::string oiioReadHeader(const std::string &path, FileHeader *header);
