@@ -68,6 +68,12 @@ void readFootage(const CliOptions &options, const ImageShape &first, FrameJob &j
     job.inputFor = [pattern, depth](long long frame) { return readInputImage(pattern.fileFor(frame), depth); };
 }
 
+// A format that would change what passes through the glass untouched is refused before anything
+// renders, saying why and what to write instead.
+void refuseChangingFormat(const std::string &file, bool deep) {
+    if (std::string why = outputFormatRefusal(file, deep); !why.empty()) throw UsageError(file + ": " + why);
+}
+
 int report(const FrameJob &job, const std::string &message) {
     if (job.progress) job.progress->breakLine();
     std::cerr << "vellora-render: " << message << '\n';
@@ -160,6 +166,7 @@ int runRender(headless::Host &host, const CliOptions &options) {
         source = std::make_unique<InputSource>(options.input);
         shape = source->probe(options.depth);
     }
+    refuseChangingFormat(job.outputFor(job.frames.front()), shape.deep);
     if (options.skipExisting && !skipFinishedFrames(options, shape, job)) return kExitSuccess;
     job.threads = framesAtOnce(options, shape, job.frames.size());
     std::unique_ptr<headless::World> input;
@@ -170,6 +177,7 @@ int runRender(headless::Host &host, const CliOptions &options) {
         job.input = input.get();
     }
     job.writeOptions.png = options.pngCompression;
+    job.writeOptions.keepTransparentColour = shape.associatedAlpha;
     const bool terminal = isatty(STDERR_FILENO) == 1;
     FrameProgress progress(std::cerr, progressStyle(options.quiet, sequence, job.frames.size(), terminal),
                            job.frames.size());

@@ -13,6 +13,7 @@ struct FileHeader {
     long long width = 0, height = 0;
     int channels = 0;
     bool moreThanEightBits = false;  // 16-bit, 32-bit or floating-point samples
+    bool associatedAlpha = false;  // colour stored multiplied by alpha
 };
 
 // What became of the file's values on their way to 8 or 16-bit samples (sample_range_note.h says
@@ -44,6 +45,10 @@ struct DecodedImage {
 struct EncodeSpec {
     int width = 0, height = 0, channels = 4;
     bool sixteen = false;
+    // For formats that store colour associated with alpha: where alpha is 0 the colour given is
+    // written as it is (colour an associated input held there, as light that covers nothing), not
+    // multiplied to 0.
+    bool keepTransparentColour = false;
 };
 // Fills row y of spec.channels interleaved samples (unsigned char, or unsigned short for sixteen).
 // The PNG encoder asks for rows from several threads at once, and for some rows twice.

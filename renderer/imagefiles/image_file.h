@@ -33,6 +33,9 @@ enum class PngCompression { Fast, Small };
 
 struct WriteOptions {
     PngCompression png = PngCompression::Fast;
+    // The input stored its colour associated with alpha: what it held where alpha is 0 (kept as
+    // stored on reading) goes back as stored into formats that store it so (EncodeSpec).
+    bool keepTransparentColour = false;
     // A PNG file compressed on every processor, in pieces joined at sync points; false while other
     // work (the next frames' renders) has the processors, where one piece costs the least in all.
     bool spread = true;
@@ -41,6 +44,7 @@ struct WriteOptions {
 struct ImageShape {
     long long width, height;
     bool deep;  // rendered at 16 bits
+    bool associatedAlpha = false;  // the file stores colour multiplied by alpha
 };
 
 // The size of the image and the depth it would be rendered at, from the file's header alone. Throws
@@ -53,6 +57,11 @@ ImageShape probeInputImage(const std::string &path, Depth depth);
 // read, holds no pixels or is larger than kMaxImageSide a side or kMaxImagePixels in all. What the
 // decoder prints about a damaged file comes after the tool's message.
 std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth);
+
+// Why OUTPUT's format cannot keep the pixels and alpha of a render of this depth (deep: 16 bits) as
+// they pass through, with the formats to use instead; "" when it can. "-" is a PNG stream. Throws
+// InputError when the image library that would tell cannot be loaded.
+std::string outputFormatRefusal(const std::string &path, bool deep);
 
 // Writes the world as RGBA at its own depth (16-bit values scaled to 0..65535). Throws InputError.
 void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &options = {});

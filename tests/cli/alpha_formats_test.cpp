@@ -46,20 +46,24 @@ std::vector<float> gradient() {
     return v;
 }
 
-// Writes straight values at the type; associated: multiplied by alpha and left unmarked.
-bool writeStored(const std::string &path, std::vector<float> straight, OIIO::TypeDesc type, bool associated) {
+// Writes the values as they are at the type, marked straight or left unmarked.
+bool writeAsGiven(const std::string &path, const std::vector<float> &values, OIIO::TypeDesc type, bool markStraight) {
     OIIO::ImageSpec spec(kWidth, kHeight, 4, type);
     spec.alpha_channel = 3;
+    if (markStraight) spec.attribute("oiio:UnassociatedAlpha", 1);
+    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path);
+    if (!out || !out->open(path, spec)) return false;
+    const bool ok = out->write_image(OIIO::TypeDesc::FLOAT, values.data());
+    return out->close() && ok;
+}
+
+// Writes straight values at the type; associated: multiplied by alpha and left unmarked.
+bool writeStored(const std::string &path, std::vector<float> straight, OIIO::TypeDesc type, bool associated) {
     if (associated) {
         for (std::size_t i = 0; i < straight.size(); i += 4)
             for (int c = 0; c < 3; ++c) straight[i + c] *= straight[i + 3];
-    } else {
-        spec.attribute("oiio:UnassociatedAlpha", 1);
     }
-    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path);
-    if (!out || !out->open(path, spec)) return false;
-    const bool ok = out->write_image(OIIO::TypeDesc::FLOAT, straight.data());
-    return out->close() && ok;
+    return writeAsGiven(path, straight, type, !associated);
 }
 
 // The values as stored: asked for unassociated alpha, the library leaves straight files as they
@@ -214,4 +218,64 @@ TEST_F(AlphaFormats, ValuesBeyondTheRangeAreClippedAndSaidAloud) {
         << eight.err;
     const ToolResult sixteen = runTool({"--mask", kCornerGlass, file("deep.png"), file("o16.png")});
     EXPECT_EQ(sixteen.err, "");
+}
+
+// Where alpha is 0, an associated file's colour is light that covers nothing and is kept as stored,
+// into OpenEXR as into PNG; a straight file's colour there is no light, and goes into OpenEXR as 0.
+TEST_F(AlphaFormats, ColourWhereAlphaIsZeroKeepsItsMeaning) {
+    struct Case {
+        const char *input, *output;
+        float stored;  // the output's colour where alpha is 0
+    };
+    const Case cases[] = {{"clear.exr", "out.exr", 0.5f}, {"clear.exr", "out.png", 0.5f}, {"clear.png", "out.exr", 0.0f}};
+    std::vector<float> clear = gradient();
+    for (std::size_t i = 0; i < clear.size(); i += 8) clear[i] = clear[i + 1] = clear[i + 2] = 0.5f, clear[i + 3] = 0.0f;
+    // The associated file holds 0.5 where alpha is 0, as the straight one does.
+    std::vector<float> stored = associate(clear);
+    for (std::size_t i = 0; i < clear.size(); i += 8) stored[i] = stored[i + 1] = stored[i + 2] = 0.5f;
+    ASSERT_TRUE(writeAsGiven(file("clear.exr"), stored, OIIO::TypeDesc::HALF, false));
+    ASSERT_TRUE(writeStored(file("clear.png"), clear, OIIO::TypeDesc::UINT16, false));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " to " + c.output);
+        std::vector<std::string> args = {"--mask", kCornerGlass, "--depth", "16"};
+        args.insert(args.end(), kPassThrough.begin(), kPassThrough.end());
+        args.insert(args.end(), {file(c.input), file(c.output)});
+        render(args);
+        const Stored out = readStored(file(c.output));
+        ASSERT_EQ(out.values.size(), clear.size());
+        for (std::size_t i = 0; i < clear.size(); i += 8) {
+            ASSERT_EQ(out.values[i + 3], 0.0f) << "pixel " << i / 4;
+            for (int ch = 0; ch < 3; ++ch) ASSERT_NEAR(out.values[i + ch], c.stored, 1.0e-4f) << "pixel " << i / 4;
+        }
+    }
+}
+
+// A floating-point file's values are checked against the steps the render really has: the host's
+// 0..32768 at 16 bits, 0..255 at 8. Only values between them are said to be rounded.
+TEST_F(AlphaFormats, ValuesOnTheRendersStepsAreNotSaidToBeRounded) {
+    struct Case {
+        std::vector<float> values;
+        int bits;
+        bool rounded;
+    };
+    const Case cases[] = {
+        {{0.25f, 0.5f, 1.0f, 3.0f / 32768.0f}, 16, false},
+        {{0.25f, 0.3f}, 16, true},
+        {{1.0f / 65535.0f}, 16, true},
+        {{51.0f / 255.0f, 1.0f}, 8, false},
+        {{0.5f}, 8, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.values.back()) + " at " + std::to_string(c.bits));
+        std::vector<float> opaque;
+        for (int p = 0; p < kWidth * kHeight; ++p) {
+            const float v = c.values[static_cast<std::size_t>(p) % c.values.size()];
+            opaque.insert(opaque.end(), {v, v, v, 1.0f});
+        }
+        ASSERT_TRUE(writeStored(file("steps.exr"), opaque, OIIO::TypeDesc::FLOAT, true));
+        const ToolResult r =
+            runTool({"--depth", std::to_string(c.bits), "--mask", kCornerGlass, file("steps.exr"), file("o.png")});
+        ASSERT_TRUE(r.exited && r.status == 0) << r.err;
+        EXPECT_EQ(r.err.find("finer than the render's steps") != std::string::npos, c.rounded) << r.err;
+    }
 }

@@ -121,7 +121,7 @@ TEST_F(CliErrors, EachBadInputGetsAMessageAndItsStatus) {
         {"input of the largest size, its pixels missing", {file("largest.ppm"), o}, kFailure,
          "cannot read " + file("largest.ppm")},
         {"output in a missing folder", {i, file("no/such/dir/out.png")}, kFailure, "cannot write"},
-        {"output format without alpha", {i, file("out.jpg")}, kFailure, "stores no alpha"},
+        {"output format without alpha", {i, file("out.jpg")}, kUsage, "stores no alpha"},
         {"output format unknown", {i, file("out.nosuchformat")}, kFailure, "cannot write"},
         {"matte without a mask", {"--write-matte", file("m.png"), i, o}, kFailure, "no matte to write"},
         {"matte over OUTPUT", {"--mask", "rect:1,1,5,5", "--write-matte", o, i, o}, kUsage,

@@ -92,7 +92,7 @@ bool rendersDeep(const FileHeader &header, Depth depth) {
 ImageShape probeInputImage(const std::string &path, Depth depth) {
     const FileHeader header = readHeader(path);
     checkSize(path, header);
-    return ImageShape{header.width, header.height, rendersDeep(header, depth)};
+    return ImageShape{header.width, header.height, rendersDeep(header, depth), header.associatedAlpha};
 }
 
 std::unique_ptr<headless::World> readInputImage(const std::string &path, Depth depth) {

@@ -11,6 +11,7 @@
 #include "renderer/imagefiles/image_file.h"
 #include "renderer/imagefiles/input_error.h"
 #include "renderer/imagefiles/oiio/oiio_plugin.h"
+#include "renderer/imagefiles/pass_through_formats.h"
 #include "renderer/imagefiles/png/png_encode.h"
 #include "renderer/imagefiles/linux/staged_file.h"
 #include "renderer/imagefiles/linux/standard_output.h"
@@ -51,12 +52,18 @@ const OiioCodec &codecFor(const std::string &path) {
     }
 }
 
-Staged stageThroughLibrary(const std::string &path, const EncodeSpec &spec, const RowFill &rows) {
-    const OiioCodec &codec = codecFor(path);
+FormatInfo formatOf(const OiioCodec &codec, const std::string &path) {
     FormatInfo format;
     if (std::string error = codec.format(path, &format); !error.empty()) cannotWrite(path, error);
-    if (spec.channels == 4 && !format.storesAlpha)
-        cannotWrite(path, "the " + format.name + " format stores no alpha (use png, tif or exr)");
+    return format;
+}
+
+Staged stageThroughLibrary(const std::string &path, const EncodeSpec &spec, const RowFill &rows) {
+    const OiioCodec &codec = codecFor(path);
+    const FormatInfo format = formatOf(codec, path);
+    if (spec.channels == 4) {
+        if (std::string why = passThroughRefusal(format.name, spec.sixteen); !why.empty()) cannotWrite(path, why);
+    }
     Staged file(new StagedFile(path));
     if (format.encodesInMemory) {
         std::vector<unsigned char> bytes;
@@ -75,8 +82,9 @@ Staged stageImage(const std::string &path, const EncodeSpec &spec, const RowFill
     return namesPng(path) ? stagePng(path, spec, rows, options) : stageThroughLibrary(path, spec, rows);
 }
 
-EncodeSpec worldSpec(const headless::World &world) {
+EncodeSpec worldSpec(const headless::World &world, const WriteOptions &options) {
     EncodeSpec spec;
+    spec.keepTransparentColour = options.keepTransparentColour;
     spec.width = world.width();
     spec.height = world.height();
     spec.channels = 4;
@@ -89,7 +97,7 @@ RowFill worldRows(const headless::World &world) {
 }
 
 Staged stageWorld(const std::string &path, const headless::World &world, const WriteOptions &options) {
-    return stageImage(path, worldSpec(world), worldRows(world), options);
+    return stageImage(path, worldSpec(world, options), worldRows(world), options);
 }
 
 Staged stageMatte(const std::string &path, const headless::MatteCopy &matte, const WriteOptions &options) {
@@ -111,10 +119,15 @@ Staged stageMatte(const std::string &path, const headless::MatteCopy &matte, con
 
 }  // namespace
 
+std::string outputFormatRefusal(const std::string &path, bool deep) {
+    if (path == "-" || namesPng(path)) return "";
+    return passThroughRefusal(formatOf(codecFor(path), path).name, deep);
+}
+
 void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &options) {
     // "-": the standard output, a stream with nothing to stage.
     if (path == "-")
-        writePngToStandardOutput(worldSpec(world), worldRows(world), options);
+        writePngToStandardOutput(worldSpec(world, options), worldRows(world), options);
     else
         stageWorld(path, world, options)->commit();
 }

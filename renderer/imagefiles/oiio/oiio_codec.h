@@ -16,7 +16,6 @@ namespace vellora_render {
 
 struct FormatInfo {
     std::string name;      // as the library names it ("tiff", "openexr")
-    bool storesAlpha = false;
     bool encodesInMemory = false;  // false: the library writes it only to a file it opens by name
 };
 

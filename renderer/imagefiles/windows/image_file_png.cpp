@@ -16,11 +16,17 @@ namespace vellora_render {
 
 namespace {
 
-void requirePngName(const std::string &path) {
+const char kPngOnly[] = "this build writes PNG files only (use .png)";
+
+bool namesPng(const std::string &path) {
     std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : "";
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension != ".png") throw InputError("cannot write " + path + ": this build writes PNG files only (use .png)");
+    return extension == ".png";
+}
+
+void requirePngName(const std::string &path) {
+    if (!namesPng(path)) throw InputError("cannot write " + path + ": " + kPngOnly);
 }
 
 void requireReadableFile(const std::string &path) {
@@ -102,6 +108,8 @@ PngPixels mattePixels(const std::string &path, const headless::MatteCopy &matte)
 }
 
 }  // namespace
+
+std::string outputFormatRefusal(const std::string &path, bool) { return namesPng(path) ? "" : kPngOnly; }
 
 // PNG files are written as the codec writes them: options.png is for the Linux build's encoder.
 void writeWorldImage(const std::string &path, const headless::World &world, const WriteOptions &) {

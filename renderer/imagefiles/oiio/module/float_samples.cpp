@@ -6,11 +6,11 @@ namespace vellora_render {
 
 namespace {
 
-// Notes whether a value the file holds lies between the steps of white. The steps of a file's own
-// integer samples land within a float's error of a step (white of 65535 times a float's relative
-// error is some 0.004); the division by alpha is the tool's, not the file's, and is not counted.
-void noteStep(float v, float white, SampleRange &range) {
-    const float scaled = v * white;
+// Notes whether a value the file holds lies between the render's steps. A value on a step lands
+// within a float's error of it (32768 times a float's relative error is some 0.002); the division by
+// alpha is the tool's, not the file's, and is not counted.
+void noteStep(float v, float steps, SampleRange &range) {
+    const float scaled = v * steps;
     if (v >= 0.0f && v <= 1.0f && std::fabs(scaled - std::nearbyint(scaled)) > 0.02f) range.rounded = true;
 }
 
@@ -38,7 +38,7 @@ void quantiseAll(const float *values, std::size_t pixels, const FloatLayout &lay
         // (0 in a well-formed file) is kept.
         const bool divide = layout.associated && alpha > 0.0f;
         for (int c = 0; c < n; ++c) {
-            noteStep(values[c], white, range);
+            if (layout.renderSteps > 0.0f) noteStep(values[c], layout.renderSteps, range);
             const float v = divide && c != layout.alphaChannel ? values[c] / alpha : values[c];
             out[c] = quantise<Sample>(v, white, range);
         }

@@ -13,6 +13,10 @@ struct FloatLayout {
     int channels = 0;
     int alphaChannel = -1;  // -1 when there is none
     bool associated = false;  // colour stored multiplied by alpha
+    // White in the render's own steps (the host's 0..32768 at 16 bits, 0..255 at 8), where values
+    // between them are noted as rounded; 0 to note none (the file's samples map onto the render's as
+    // documented).
+    float renderSteps = 0.0f;
 };
 
 // count pixels of layout.channels values into image's samples (allocated, of image.sixteen depth),

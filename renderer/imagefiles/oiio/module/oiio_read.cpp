@@ -24,12 +24,29 @@ std::unique_ptr<oiio::ImageInput> openInput(const std::string &path, std::string
     return in;
 }
 
+// Asked for unassociated alpha, the library marks what it hands over as stored straight.
+bool storesAssociated(const oiio::ImageSpec &spec) {
+    return spec.alpha_channel >= 0 && spec.alpha_channel < spec.nchannels &&
+           spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0;
+}
+
+bool floatingPoint(const oiio::TypeDesc &format) {
+    return format.basetype == oiio::TypeDesc::FLOAT || format.basetype == oiio::TypeDesc::HALF ||
+           format.basetype == oiio::TypeDesc::DOUBLE;
+}
+
 // What the file's values are, for the note on what the render did to them.
 const char *heldValues(const oiio::TypeDesc &format) {
-    if (format.basetype == oiio::TypeDesc::FLOAT || format.basetype == oiio::TypeDesc::HALF ||
-        format.basetype == oiio::TypeDesc::DOUBLE)
-        return "floating-point values";
+    if (floatingPoint(format)) return "floating-point values";
     return format.size() > 2 ? "32-bit samples" : format.size() > 1 ? "16-bit samples" : "8-bit samples";
+}
+
+// The steps the render really has, against which the file's values are checked: the host's
+// 0..32768 at 16 bits, 0..255 at 8. 8 and 16-bit samples map onto a 16-bit render as documented (to
+// the nearest host value, and back exactly), so only finer samples are checked there.
+float renderSteps(const oiio::TypeDesc &format, bool sixteen) {
+    if (!sixteen) return 255.0f;
+    return floatingPoint(format) || format.size() > 2 ? 32768.0f : 0.0f;
 }
 
 }  // namespace
@@ -49,6 +66,7 @@ std::string oiioReadHeader(const std::string &path, FileHeader *header) {
     header->height = spec.height;
     header->channels = spec.nchannels;
     header->moreThanEightBits = spec.format.size() > 1 || spec.format.basetype == oiio::TypeDesc::FLOAT;
+    header->associatedAlpha = storesAssociated(spec);
     return "";
 }
 
@@ -69,7 +87,8 @@ std::string oiioRead(const std::string &path, bool sixteen, DecodedImage *image)
     FloatLayout layout;
     layout.channels = spec.nchannels;
     layout.alphaChannel = spec.alpha_channel < spec.nchannels ? spec.alpha_channel : -1;
-    layout.associated = layout.alphaChannel >= 0 && spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0;
+    layout.associated = layout.alphaChannel >= 0 && storesAssociated(spec);
+    layout.renderSteps = renderSteps(spec.format, sixteen);
     image->range.held = heldValues(spec.format);
     quantiseFloats(values.data(), static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height), layout,
                    image);
