@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELLORA_BUILD_TESTS=ON -DVELLORA_BUILD_BENCH=ON >/dev/null
 cmake --build build/release -j"$(nproc)" --target bench_frame_ratios bench_host_render vellora-render vellora_winpaths vellora_macpaths \
-  bench_scan_conversion bench_mask_keyframes
+  bench_scan_conversion bench_mask_keyframes bench_strict_json
 
 work=build/bench
 mkdir -p "$work"
@@ -76,3 +76,9 @@ grep -E '^MaskKeyframes' "$work/mask_keyframes.log"
 awk '/^MaskKeyframes\/add_200000\/ascending/ {a = $2} /^MaskKeyframes\/add_200000\/descending/ {d = $2}
      END {if (a > 0) printf "%-24s %8.2f   (200000 keys in reverse time order / in time order)\n", "reverse / in order", d / a}' \
   "$work/mask_keyframes.log"
+
+# ---- the strict JSON reader against the JSON library's own parser ----
+echo "running bench_strict_json ..."
+build/release/bench/bench_strict_json --benchmark_min_time=0.1 >"$work/strict_json.log" 2>&1 ||
+  { cat "$work/strict_json.log"; exit 1; }
+grep -E '^StrictJson' "$work/strict_json.log"

@@ -14,7 +14,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
   echo "usage: scripts/fuzz.sh [SECONDS]" >&2
   exit 2
 fi
-targets=${FUZZ_TARGETS:-"mask_file mask_argument numbers control_settings frame_pattern png_pieces scan_conversion mask_field_paths frame_modules"}
+targets=${FUZZ_TARGETS:-"mask_file mask_argument numbers control_settings frame_pattern png_pieces png_chunk_walk scan_conversion mask_field_paths frame_modules"}
 # The longest one input may take (FUZZ_TIMEOUT). Outlines that cross themselves everywhere are slow to
 # scan-convert; a cap keeps such an input a finding instead of a hang. Ordinary inputs take
 # milliseconds: the cap leaves room for a busy machine.

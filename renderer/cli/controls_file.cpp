@@ -10,6 +10,7 @@
 
 #include "renderer/cli/control_settings.h"
 #include "renderer/cli/frame_list.h"
+#include "renderer/cli/json_excerpt.h"
 #include "renderer/cli/masks/mask_argument.h"
 #include "renderer/cli/masks/mask_file.h"
 #include "renderer/cli/quoted_input.h"
@@ -59,13 +60,13 @@ private:
     }
 
     headless::AnimatedMask mask(const json &entry, const std::string &key) const {
-        if (entry.is_object()) return parseMaskJson(entry.dump(), source_ + ", " + key);
+        if (entry.is_object()) return maskFromJson(entry, "controls file " + source_ + ": " + key);
         if (!entry.is_string()) fail(key, "must be a mask spec such as \"rect:X,Y,W,H\" or a mask object");
         const std::string spec = entry.get<std::string>();
         // A shot file is whole in itself: it names no other file for the tool to open.
         if (spec.rfind("file:", 0) == 0) fail(key, "file: masks are for the command line; write the mask here");
         try {
-            return parseMaskSpec(spec);
+            return parseShotMaskSpec(spec);
         } catch (const UsageError &e) {
             fail(key, e.what());
         }
@@ -158,7 +159,7 @@ private:
             break;
         }
         if (!ok)
-            fail(key, shortened(value.dump(), kQuotedInputLimit) + " is not a value of " + nameOf(def) + "; it takes " +
+            fail(key, jsonExcerpt(value, kQuotedInputLimit) + " is not a value of " + nameOf(def) + "; it takes " +
                           (def.param_type == PF_Param_COLOR
                                ? std::string("\"#RRGGBB\", \"R,G,B\" or [R, G, B] with each from 0 to 255")
                                : acceptedValues(def, maskCount_)));

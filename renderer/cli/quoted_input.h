@@ -1,6 +1,7 @@
 // Text the user handed the tool, repeated in a message. A pasted file or a runaway value must not
 // turn one line of complaint into megabytes, so at most kQuotedInputLimit bytes are repeated and the
-// length of the rest is said instead.
+// length of the rest is said instead. A byte that is not part of a UTF-8 character, and a control
+// character, is written as \xNN, so that what reaches the terminal is text and says which byte it was.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +17,8 @@ std::string quoted(const std::string &text);
 // The same without the quotes, for a message that is itself built around the text (a library's
 // complaint that repeats what it read).
 std::string shortened(const std::string &text, std::size_t limit = 4 * kQuotedInputLimit);
+
+// The same where the length of the whole is not known: its first bytes and "...".
+std::string headOf(const std::string &text, std::size_t limit);
 
 }  // namespace vellora_render

@@ -1,11 +1,14 @@
 // JSON files the user names on the command line (mask files, control files). They are read only when
 // they are regular files of at most kMaxJsonFileBytes, and parsed more strictly than JSON itself
 // asks: a key given twice in one object and a NUL byte anywhere are refused, as the parser would
-// otherwise let the last value win and ignore everything after the NUL without a word. Every message
+// otherwise let the last value win and ignore everything after the NUL without a word, and so is
+// nesting deeper than kMaxJsonDepth, which the readers of the value and its messages could not
+// follow without running out of stack. Reading costs time in proportion to the text. Every message
 // names the file by `what` and its path, repeats user text only in short (quoted_input.h) and gives
 // the system's own reason where there is one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,12 +19,16 @@ namespace vellora_render {
 // Far beyond any mask or control file a user writes, and well within memory.
 constexpr std::uintmax_t kMaxJsonFileBytes = std::uintmax_t(256) << 20;
 
+// Arrays and objects within one another: a mask file needs 5 levels, a controls file 7.
+constexpr std::size_t kMaxJsonDepth = 64;
+
 // The file's JSON value. `what` names the kind of file in messages ("mask file"). Throws InputError:
 //   cannot open mask file PATH: Permission denied          (or Is a directory, not a regular file...)
 //   mask file PATH is larger than 268435456 bytes (...)
 //   mask file PATH is not valid JSON: ...
 //   mask file PATH holds a NUL byte at offset 17
 //   mask file PATH: the key "x" appears twice in one object
+//   mask file PATH nests arrays and objects more than 64 deep
 nlohmann::json readStrictJsonFile(const std::string &path, const std::string &what);
 
 // The same checks on text already read; `source` names it in messages ("mask file PATH").

@@ -161,8 +161,7 @@ TEST_F(ControlsFile, ColoursInEveryFormAreTheSame) {
 TEST_F(ControlsFile, RefusalsNameTheFileTheKeyAndTheReason) {
     const std::string frost = R"({"controls": {"Frost": {"keyframes": [)";
     const struct {
-        std::string text;
-        const char *says;
+        std::string text, says;
     } rows[] = {
         {"{", "is not valid JSON"},
         {"[]", "the file: must be a JSON object"},
@@ -199,19 +198,44 @@ TEST_F(ControlsFile, RefusalsNameTheFileTheKeyAndTheReason) {
         {frost + R"({"frame": 1, "value": 0, "ease": 1}]}}})", "keyframes[0]: unknown key \"ease\""},
         {R"({"masks": {}})", "masks: must be an array"},
         {R"({"masks": [5]})", "masks[0]: must be a mask spec"},
-        {R"({"masks": ["circle:1,2,3"]})", "masks[0]: bad --mask circle:1,2,3: unknown kind"},
+        // A mask's faults are the controls file's, at the mask's place in it: no mask file, no --mask
+        // and no file: to suggest (checked below for every row).
+        {R"({"masks": ["circle:1,2,3"]})",
+         "controls file shot.json: masks[0]: \"circle:1,2,3\": unknown kind \"circle\" (expected rect:X,Y,W,H[,R], "
+         "ellipse:CX,CY,RX,RY, svg:PATHDATA or a mask object)"},
+        {R"({"masks": ["rect:0,0,1,1", "rect:1,2"]})", "masks[1]: \"rect:1,2\": a rectangle takes 4 or 5 numbers"},
         {R"({"masks": ["file:/etc/hostname"]})", "masks[0]: file: masks are for the command line"},
-        {R"({"masks": [{"vertices": [{"x": 1}]}]})", ", masks[0]: vertices[0] needs \"x\" and \"y\""},
+        {R"({"masks": [{"vertices": [{"x": 1}]}]})",
+         "controls file shot.json: masks[0]: vertices[0] needs \"x\" and \"y\""},
+        {R"({"masks": ["rect:0,0,1,1", {"keyframes": 1}]})", "controls file shot.json: masks[1]: \"keyframes\" must be"},
+        // Nesting past the reader's bound once crashed the tool, and a bad value is repeated only in
+        // short however large it is.
+        {R"({"controls": {"Frost": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}}",
+         "controls file shot.json nests arrays and objects more than 64 deep"},
+        {R"({"masks": [{"vertices": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}]}",
+         "nests arrays and objects more than 64 deep"},
+        {R"({"controls": {"Frost": [1)" +
+             [] {
+                 std::string many;
+                 for (int i = 0; i < 1'000'000; ++i) many += ",1";
+                 return many;
+             }() + "]}}",
+         "controls[\"Frost\"]: [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1... is not a value of Frost"},
+        {R"({"controls": {"Glass Color": [")" + std::string(1'000'000, 'x') + R"("]}})",
+         "controls[\"Glass Color\"]: [\"" + std::string(62, 'x') + "... is not a value"},
     };
     const vellora_render::ShotContext context{host_->controls(), 0, parseFrameRate("4")};
     for (const auto &row : rows) {
         try {
             vellora_render::parseControlsJson(row.text, "shot.json", context);
-            ADD_FAILURE() << "accepted: " << row.text;
+            ADD_FAILURE() << "accepted: " << row.text.substr(0, 200);
         } catch (const InputError &e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find(row.says), std::string::npos) << row.text << "\n -> " << message;
-            EXPECT_NE(message.find("file shot.json"), std::string::npos) << message;
+            EXPECT_NE(message.find(row.says), std::string::npos) << row.text.substr(0, 200) << "\n -> " << message;
+            EXPECT_NE(message.find("controls file shot.json"), std::string::npos) << message;
+            for (const char *foreign : {"mask file", "--mask", "MASK.json"})
+                EXPECT_EQ(message.find(foreign), std::string::npos) << message;
+            EXPECT_LT(message.size(), 1000u) << message.substr(0, 1000);
         }
     }
 }

@@ -1,8 +1,10 @@
 // JSON files named on the command line: only regular files of bounded size are read, and each
-// refusal gives the system's reason; the parse refuses repeated keys and NUL bytes.
+// refusal gives the system's reason; the parse refuses repeated keys, NUL bytes and nesting past its
+// bound, and builds what the library's own parser builds.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include <sys/stat.h>
@@ -16,7 +18,9 @@ namespace {
 
 using vellora_cli_tests::TempDir;
 using vellora_render::InputError;
+using vellora_render::kMaxJsonDepth;
 using vellora_render::kMaxJsonFileBytes;
+using vellora_render::parseStrictJson;
 using vellora_render::readStrictJsonFile;
 
 std::string refusal(const std::string &path) {
@@ -78,6 +82,70 @@ TEST(StrictJsonFile, MessagesRepeatUserTextOnlyInShort) {
         EXPECT_NE(message.find(row.says), std::string::npos) << row.label << ": " << message.substr(0, 300);
         EXPECT_LT(message.size(), 600u) << row.label << ": " << message.substr(0, 300);
         EXPECT_NE(message.find("more bytes)"), std::string::npos) << row.label << ": " << message;
+    }
+}
+
+std::string parseRefusal(const std::string &text) {
+    try {
+        parseStrictJson(text, "mask file m.json");
+    } catch (const InputError &e) {
+        return e.what();
+    }
+    return "(accepted)";
+}
+
+// Arrays and objects n deep: [[[...]]] or {"a":{"a":...}}.
+std::string nested(std::size_t n, bool objects) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += objects ? "{\"a\":" : "[";
+    text += "1";
+    for (std::size_t i = 0; i < n; ++i) text += objects ? "}" : "]";
+    return text;
+}
+
+// Nesting 100000 deep once overflowed the stack of whatever walked the value afterwards.
+TEST(StrictJsonFile, NestingIsBounded) {
+    const struct {
+        std::string label, text, says;
+    } rows[] = {
+        {"arrays at the bound", nested(kMaxJsonDepth, false), "(accepted)"},
+        {"objects at the bound", nested(kMaxJsonDepth, true), "(accepted)"},
+        {"arrays past it", nested(kMaxJsonDepth + 1, false), "mask file m.json nests arrays and objects more than 64 deep"},
+        {"objects past it", nested(kMaxJsonDepth + 1, true), "more than 64 deep"},
+        {"arrays 100000 deep", nested(100'000, false), "more than 64 deep"},
+        {"objects 100000 deep, never closed", [] {
+             std::string text;
+             for (int i = 0; i < 100'000; ++i) text += "{\"a\":";
+             return text;
+         }(), "more than 64 deep"},
+        {"mixed, unterminated", "{\"controls\":{\"Frost\":" + std::string(200'000, '['), "more than 64 deep"},
+    };
+    for (const auto &row : rows) {
+        const std::string message = parseRefusal(row.text);
+        EXPECT_NE(message.find(row.says), std::string::npos) << row.label << ": " << message.substr(0, 300);
+    }
+}
+
+// What the parse builds is the library's own parser's value, for every kind of value and the same
+// key in objects side by side (the rule is per object); a repeat is found at any depth.
+TEST(StrictJsonFile, BuildsTheLibrarysValueAndRefusesRepeatsInOneObject) {
+    const std::string text = R"({"a": [1, -2, 3.5, 1e300, 18446744073709551615, true, false, null, "s\u00e9"],
+        "b": {"a": {}, "b": []}, "c": [{"k": 1}, {"k": 2}, [[{"k": [{}]}]]], "": "empty key"})";
+    EXPECT_EQ(parseStrictJson(text, "m"), nlohmann::json::parse(text));
+    EXPECT_EQ(parseStrictJson("7", "m"), 7);
+    const struct {
+        std::string text, says;
+    } rows[] = {
+        {R"({"a": 1, "a": 1})", "m.json: the key \"a\" appears twice in one object"},
+        {R"([{"k": 1}, {"k": 2, "j": {"x": [], "y": 0, "x": 0}}])", "the key \"x\" appears twice"},
+        {R"({"a": {"b": 1}, "a": {"b": 1}})", "the key \"a\" appears twice"},
+        {"[1, 2] 3", "is not valid JSON"},
+        {"", "is not valid JSON"},
+        {std::string("[1]\0", 4), "NUL byte at offset 3"},
+    };
+    for (const auto &row : rows) {
+        const std::string message = parseRefusal(row.text);
+        EXPECT_NE(message.find(row.says), std::string::npos) << row.text << " -> " << message;
     }
 }
 

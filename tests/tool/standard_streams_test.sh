@@ -60,6 +60,40 @@ expect 1 "cannot read standard input" "$work/cut.png" - "$work/x.png"
 expect 2 "--skip-existing needs OUTPUT files" "$demo" --skip-existing "$demo" -
 expect 2 "--write-matte -: OUTPUT already goes" "$demo" --write-matte - "$demo" -
 expect 2 "--about and --controls print on the standard output" "$demo" --about "$demo" -
+# Hostile standard inputs: each refused as soon as it shows itself. STOPS says the writer must be cut
+# off (killed by SIGPIPE or failing to write: the renderer stopped reading before the end); without a
+# bound the first three would never end, or be read whole first.
+piped() {  # STOPS MESSAGE COMMAND
+  local stops=$1 message=$2 statuses
+  if timeout 60 bash -c "$3" 2>/dev/null | timeout 60 "$tool" --mask rect:1,1,5,5 - "$work/x.png" 2>"$work/err"; then
+    statuses=("${PIPESTATUS[@]}")
+  else
+    statuses=("${PIPESTATUS[@]}")
+  fi
+  [ "${statuses[1]}" = 1 ] || fail "$3: exit status ${statuses[1]}, not 1 ($(cat "$work/err"))"
+  grep -qF -- "$message" "$work/err" || fail "$3: said '$(cat "$work/err")', not '$message'"
+  if [ "$stops" = stops ] && [ "${statuses[0]}" = 0 ]; then fail "$3: read to its end"; fi
+}
+piped stops "cannot read standard input: it is not a PNG file" "yes"
+piped stops "cannot read standard input: it is not a PNG file" "head -c 1G /dev/zero"
+# The demo's header, then a chunk as long as PNG allows, then zeros without end.
+piped stops "bytes a PNG file of the size its header gives can need" \
+  "head -c 33 '$demo'; printf '\\177\\377\\377\\377oWNd'; cat /dev/zero"
+piped stops "cannot read standard input: it does not start with a PNG header chunk (IHDR)" \
+  "head -c 8 '$demo'; cat /dev/zero"
+piped - "cannot read standard input: another PNG image follows the end of the first; one image is read" \
+  "cat '$demo' '$demo'"
+piped - "cannot read standard input: 5 bytes follow the end of the PNG image" "cat '$demo'; echo junk"
+got=0
+"$tool" --mask rect:1,1,5,5 - "$work/x.png" <&- 2>"$work/err" || got=$?
+[ "$got" = 1 ] && grep -qF "cannot read standard input: it is closed" "$work/err" ||
+  fail "a closed standard input: exit status $got, said '$(cat "$work/err")'"
+# The same after the end of a named file.
+cat "$demo" "$demo" >"$work/two.png"
+got=0
+"$tool" --mask rect:1,1,5,5 "$work/two.png" "$work/x.png" 2>"$work/err" || got=$?
+[ "$got" = 1 ] && grep -qF "cannot read $work/two.png: another PNG image follows the end of the first" "$work/err" ||
+  fail "two images in one file: exit status $got, said '$(cat "$work/err")'"
 # A standard output that takes nothing: the first write fails, the frames waiting for their turn
 # behind it are dropped, and the renderer says so and ends rather than waiting for them.
 got=0

@@ -18,7 +18,7 @@ using nlohmann::json;
 
 class MaskJsonReader {
 public:
-    explicit MaskJsonReader(const std::string &source) : source_(source) {}
+    explicit MaskJsonReader(const std::string &where) : where_(where) {}
 
     headless::AnimatedMask read(const json &root) {
         requireObject(root, "the file", {"closed", "vertices", "keyframes"});
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const std::string &what) const { throw InputError("mask file " + source_ + ": " + what); }
+    [[noreturn]] void fail(const std::string &what) const { throw InputError(where_ + ": " + what); }
 
     void requireObject(const json &value, const std::string &where, const std::set<std::string> &keys) const {
         if (!value.is_object()) fail(where + " must be a JSON object");
@@ -99,17 +99,21 @@ private:
         }
     }
 
-    std::string source_;
+    std::string where_;
 };
 
 }  // namespace
 
 headless::AnimatedMask parseMaskJson(const std::string &text, const std::string &source) {
-    return MaskJsonReader(source).read(parseStrictJson(text, "mask file " + source));
+    return maskFromJson(parseStrictJson(text, "mask file " + source), "mask file " + source);
 }
 
 headless::AnimatedMask readMaskFile(const std::string &path) {
-    return MaskJsonReader(path).read(readStrictJsonFile(path, "mask file"));
+    return maskFromJson(readStrictJsonFile(path, "mask file"), "mask file " + path);
+}
+
+headless::AnimatedMask maskFromJson(const nlohmann::json &value, const std::string &where) {
+    return MaskJsonReader(where).read(value);
 }
 
 }  // namespace vellora_render

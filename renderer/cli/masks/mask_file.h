@@ -21,6 +21,8 @@
 
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "headless/mask_keyframes.h"
 
 namespace vellora_render {
@@ -30,5 +32,9 @@ headless::AnimatedMask readMaskFile(const std::string &path);
 
 // The same from the file's text; `source` names it in messages.
 headless::AnimatedMask parseMaskJson(const std::string &text, const std::string &source);
+
+// The same from a value already read (a mask object in a controls file); messages start with
+// `where` ("controls file PATH: masks[0]").
+headless::AnimatedMask maskFromJson(const nlohmann::json &value, const std::string &where);
 
 }  // namespace vellora_render

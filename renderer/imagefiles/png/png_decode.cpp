@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "renderer/imagefiles/input_error.h"
+#include "renderer/imagefiles/png/png_chunk_walk.h"
 #include "renderer/imagefiles/png/png_data_bound.h"
 #include "renderer/imagefiles/png/png_plain_decode.h"
 #include "renderer/imagefiles/sample_depth.h"
@@ -93,6 +94,15 @@ public:
         if (!shortfall.empty()) fail(shortfall);
     }
 
+    // A second image piped in after the first, or anything else after the end chunk, would be
+    // ignored without a word by both decoders.
+    void requireNothingAfterEnd() const {
+        struct stat status {};
+        if (::fstat(fileno(file_), &status) != 0) fail(std::strerror(errno));
+        const std::string trailing = pngTrailingData(fileno(file_), static_cast<std::uint64_t>(status.st_size));
+        if (!trailing.empty()) fail(trailing + "; one file holds one image");
+    }
+
     FileHeader header() const {
         FileHeader header;
         header.width = png_get_image_width(png_, info_);
@@ -135,6 +145,7 @@ FileHeader decodePngHeader(const std::string &path) {
     Reader reader(path);
     reader.readInfo();
     reader.requireRoomForPixels();
+    reader.requireNothingAfterEnd();
     FileHeader header = reader.header();
     header.channels = reader.expandedChannels();
     return header;
