@@ -124,8 +124,8 @@ void moduleArgs(benchmark::internal::Benchmark *b) {
     b->ArgName("macpaths")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(checksCost)->Apply(moduleArgs)->Iterations(6);
-BENCHMARK(stopLatencyBench)->Apply(moduleArgs)->Iterations(2);
+BENCHMARK(checksCost)->Apply(moduleArgs)->Iterations(4);
+BENCHMARK(stopLatencyBench)->Apply(moduleArgs)->Iterations(1);
 
 }  // namespace
 

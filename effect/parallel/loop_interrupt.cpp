@@ -1,5 +1,7 @@
 #include "effect/parallel/loop_interrupt.h"
 
+#include <algorithm>
+
 VELLORA_NAMESPACE_BEGIN
 
 namespace {
@@ -14,7 +16,9 @@ void VelloraInterrupt::check(double done) {
     PF_Err err = PF_Err_NONE;
     if (progress_ != nullptr) {
         const double at = spanFrom_ + (spanTo_ - spanFrom_) * (done < 0 ? 0 : (done > 1 ? 1 : done));
-        err = progress_(ref_, static_cast<A_long>(at), kProgressTotal);
+        // Several loops may share a stage's span; the report never goes back.
+        reported_ = std::max(reported_, static_cast<A_long>(at));
+        err = progress_(ref_, reported_, kProgressTotal);
     } else if (abort_ != nullptr) {
         err = abort_(ref_);
     }

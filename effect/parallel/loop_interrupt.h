@@ -46,6 +46,7 @@ private:
     PF_Err (*progress_)(PF_ProgPtr, A_long, A_long);
     A_long stageFrom_ = 0, stageTo_ = 0;
     double spanFrom_ = 0, spanTo_ = 0;
+    A_long reported_ = 0;
     std::atomic<bool> stopped_{false};
 };
 
