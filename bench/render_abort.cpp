@@ -3,7 +3,8 @@
 //   checks_cost  - frames rendered in pairs, one with the host's abort and progress slots served
 //                  (the effect asks between stages and bands of rows), one with both slots null (it
 //                  never asks); counter checks_cost_pct is the first's extra time over the second's
-//                  in percent, summed over all pairs (goal: at most 1).
+//                  in percent, summed over all pairs (goal: at most 1); checks_cpu_pct the same
+//                  in the process's processor time, which a busy machine disturbs less.
 //   stop_latency - the host starts saying "stop" at 5 %, 15 %, ... 95 % of the frame's time (a
 //                  thread sets the user's stop flag; the host's abort and progress read it) and the
 //                  time from then until the render command returns is taken. Counters: the frame's
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -49,10 +51,31 @@ RenderRequest frostRequest(bool stoppable) {
     return request;
 }
 
-double secondsOf(Host &host, const RenderRequest &request, World &input, World &output) {
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Wall seconds and processor seconds of one render.
+struct Spent {
+    double wall = 0, cpu = 0;
+    Spent &operator+=(const Spent &more) {
+        wall += more.wall;
+        cpu += more.cpu;
+        return *this;
+    }
+};
+
+Spent spentOn(Host &host, const RenderRequest &request, World &input, World &output) {
     const Clock::time_point start = Clock::now();
+    const double cpu = processSeconds();
     if (host.render(request, input, output) != PF_Err_NONE) throw std::runtime_error("render failed");
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Spent{std::chrono::duration<double>(Clock::now() - start).count(), processSeconds() - cpu};
+}
+
+double secondsOf(Host &host, const RenderRequest &request, World &input, World &output) {
+    return spentOn(host, request, input, output).wall;
 }
 
 void checksCost(benchmark::State &state) {
@@ -61,21 +84,22 @@ void checksCost(benchmark::State &state) {
     input.fillPattern(7);
     const RenderRequest asked = frostRequest(true), unasked = frostRequest(false);
     secondsOf(host, asked, input, output);  // pool threads started, pages touched
-    double withChecks = 0, without = 0;
+    Spent withChecks, without;
     bool askedFirst = true;
     for (auto _ : state) {
         // Alternating the order keeps a warming or cooling machine from favouring one side.
         if (askedFirst) {
-            withChecks += secondsOf(host, asked, input, output);
-            without += secondsOf(host, unasked, input, output);
+            withChecks += spentOn(host, asked, input, output);
+            without += spentOn(host, unasked, input, output);
         } else {
-            without += secondsOf(host, unasked, input, output);
-            withChecks += secondsOf(host, asked, input, output);
+            without += spentOn(host, unasked, input, output);
+            withChecks += spentOn(host, asked, input, output);
         }
         askedFirst = !askedFirst;
     }
-    state.counters["checks_cost_pct"] = 100.0 * (withChecks - without) / without;
-    state.counters["frame_ms"] = 1000.0 * without / static_cast<double>(state.iterations());
+    state.counters["checks_cost_pct"] = 100.0 * (withChecks.wall - without.wall) / without.wall;
+    state.counters["checks_cpu_pct"] = 100.0 * (withChecks.cpu - without.cpu) / without.cpu;
+    state.counters["frame_ms"] = 1000.0 * without.wall / static_cast<double>(state.iterations());
 }
 
 // Renders with the stop flag raised `after` seconds into the frame; the seconds from then until

@@ -62,6 +62,13 @@ struct VelloraLoopJob {
         static_cast<VelloraLoopJob *>(job)->runChunk(static_cast<unsigned>(t));
     }
 
+    bool hasError() const {
+        for (uint32_t t = 0; t < chunks; ++t) {
+            if (errors[t]) return true;
+        }
+        return false;
+    }
+
     // The exception of the lowest-numbered task that has one; later ones are dropped.
     void rethrowFirstError() const {
         for (uint32_t t = 0; t < chunks; ++t) {
