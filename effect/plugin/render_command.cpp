@@ -22,6 +22,7 @@ PF_Err render(PF_InData *in_data, PF_ParamDef *params[], PF_LayerDef *output) {
 
     GlassInfo info;
     fillGlassInfo(params, info);
+    info.scale = renderScaleOf(in_data->downsample_x, in_data->downsample_y);
 
     const ShapeMaskField shape = acquireShapeMaskField(in_data, params, output);
     if (shape.err != PF_Err_NONE) return shape.err;

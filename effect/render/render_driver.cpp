@@ -38,8 +38,9 @@ struct RowKernels<PF_Pixel16> {
 template <typename Pixel>
 void fillFrameValues(GlassRowContext<Pixel> &ctx) {
     const GlassInfo &info = ctx.info;
-    ctx.minExtent = ctx.field.minExtent;
-    ctx.glassScale = computeGlassScale(ctx.field.minExtent);
+    // The look follows the shape's size in layer pixels, whatever the grid it is drawn on.
+    ctx.minExtent = ctx.field.minExtent / info.scale.length;
+    ctx.glassScale = computeGlassScale(ctx.minExtent);
     ctx.depthRamp = computeDepthRamp(info.depth);
     ctx.splayAmount = computeFraction(info.splay);
     ctx.colorAmount = computeFraction(info.colorOpacity);
@@ -52,7 +53,7 @@ void fillFrameValues(GlassRowContext<Pixel> &ctx) {
 template <typename Pixel>
 void buildFrostBackdrop(const PF_LayerDef &input, GlassRowContext<Pixel> &ctx) {
     if (!(ctx.info.frost > 0)) return;
-    const int radius = computeFrostRadius(ctx.info.frost);
+    const int radius = computeFrostRadius(ctx.info.frost * ctx.info.scale.length);
     // The backdrop only reads the input world; its signature is the host-facing one.
     buildBoxBlurROI<Pixel, typename PixelTraits<Pixel>::Channel>(const_cast<PF_LayerDef *>(&input), ctx.field,
                                                                  ctx.info, radius, &ctx.frost);
@@ -109,7 +110,10 @@ void renderGlass(const PF_LayerDef &input, PF_LayerDef &output, const GlassInfo 
                                nullptr, nullptr, nullptr};
     fillFrameValues(ctx);
     buildFrostBackdrop(input, ctx);
-    ctx.bevel = velloraDepthFalloffScale(info.depth, field.minExtent, field.maxDistance, field.segmentCount);
+    // The curve's width in layer pixels, drawn on the render's grid.
+    const double length = info.scale.length;
+    ctx.bevel = velloraDepthFalloffScale(info.depth, ctx.minExtent, field.maxDistance / length, field.segmentCount) *
+                length;
     // The frame's big buffers serve the next frame (should a row throw, they are simply freed).
     if constexpr (kWindowsPaths) {
         renderWithTables(output, ctx);

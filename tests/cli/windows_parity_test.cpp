@@ -63,6 +63,10 @@ std::vector<Scene> scenes() {
         {"edge_focus_grain_16",
          {"--mask", "ellipse:320,200,200,120", "--depth", "16", "--set", "Edge Focus=70", "--set", "Noise Amount=40"}},
         {"draft_8", {"--mask", triangle, "--quality", "draft", "--set", "Angle=-150"}},
+        {"half_frost_16", {"--mask", rounded, "--depth", "16", "--resolution", "half", "--set", "Frost=40",
+                           "--set", "Noise Amount=40"}},
+        {"third_refraction_8", {"--mask", turned, "--resolution", "third", "--set", "Refraction=100",
+                                "--set", "Dispersion=100", "--set", "Frost=0"}},
         {"animated_frame_8", {"--mask", lens, "--frames", "30", "--set", "Frost=5"}},
     };
 }
