@@ -6,6 +6,7 @@
 #include "headless/host_call.h"
 #include "headless/host_callbacks.h"
 #include "headless/host_suites.h"
+#include "headless/reduced_resolution.h"
 
 namespace headless {
 
@@ -128,11 +129,20 @@ std::vector<PF_ParamDef> Host::renderParams(const RenderRequest &request, const 
 }
 
 PF_Err Host::render(const RenderRequest &request, World &input, World &output) {
-    std::vector<PF_ParamDef> params = renderParams(request, input);
+    // At a reduced resolution the effect sees the layer reduced, and in_data keeps the layer's size.
+    const bool reduced = !isFullResolution(request.downsample_x) || !isFullResolution(request.downsample_y);
+    const std::unique_ptr<World> reducedInput =
+        reduced ? reducedWorld(input, request.downsample_x, request.downsample_y) : nullptr;
+    World &layer = reduced ? *reducedInput : input;
+    if (reduced && (output.width() != layer.width() || output.height() != layer.height()))
+        throw std::invalid_argument("the output world is not the size of the layer at the render's resolution");
+    std::vector<PF_ParamDef> params = renderParams(request, layer);
     std::vector<PF_ParamDef *> list;
     for (PF_ParamDef &def : params) list.push_back(&def);
     HostCall call(services_, &request);
-    PF_InData in = makeInData(request, call.ref(), &input.layer());
+    PF_InData in = makeInData(request, call.ref(), &layer.layer());
+    in.width = input.width();
+    in.height = input.height();
     in.num_params = static_cast<A_long>(params.size());
     PF_OutData out{};
     return callEffect(PF_Cmd_RENDER, in, out, list.data(), &output.layer());

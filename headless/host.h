@@ -69,7 +69,10 @@ public:
     // controls with the request's settings. std::logic_error before a successful Params Setup,
     // std::invalid_argument for an override that names no control of its type.
     std::vector<PF_ParamDef> renderParams(const RenderRequest &request, const World &input) const;
-    // Sends PF_Cmd_RENDER with renderParams() and output as the output world.
+    // Sends PF_Cmd_RENDER with renderParams() and output as the output world. input is the layer at
+    // full resolution; with a request's downsample factors other than 1/1 the host reduces it
+    // (reduced_resolution.h) and output must be of the reduced size (std::invalid_argument when it
+    // is not, or when the host cannot use the factors). in_data->width / height are the layer's.
     PF_Err render(const RenderRequest &request, World &input, World &output);
 
     // With keeping on, every matte MaskWorldWithPath scan-converts is copied after the conversion, so

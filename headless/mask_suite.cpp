@@ -2,10 +2,25 @@
 
 #include "headless/path_suites.h"
 #include "headless/raster/scan_conversion.h"
+#include "headless/reduced_resolution.h"
+#include "headless/render_request.h"
 
 namespace headless {
 
 namespace {
+
+// The host draws its masks at the resolution being rendered: the outline, in layer pixels, goes onto
+// the reduced grid of the worlds.
+// At full resolution the outline is drawn as it is; otherwise a scaled copy is kept in `scaled`.
+double gridScale(const PF_RationalScale &scale) { return static_cast<double>(scale.num) / scale.den; }
+
+const MaskOutline &outlineOnRenderGrid(const HostCall &call, const MaskOutline &outline, MaskOutline &scaled) {
+    const RenderRequest *request = call.request();
+    if (!request || (isFullResolution(request->downsample_x) && isFullResolution(request->downsample_y)))
+        return outline;
+    scaled = scaledOutline(outline, gridScale(request->downsample_x), gridScale(request->downsample_y));
+    return scaled;
+}
 
 // The outline comes by the address of the handle the module checked out.
 PF_Err maskWorldWithPath(PF_ProgPtr ref, PF_PathOutlinePtr *mask, PF_FpLong featherX, PF_FpLong featherY,
@@ -19,7 +34,9 @@ PF_Err maskWorldWithPath(PF_ProgPtr ref, PF_PathOutlinePtr *mask, PF_FpLong feat
         how.invert = invert != 0;
         how.opacity = opacity;
         how.quality = quality;
-        const PF_Err err = maskWorldWithOutline(outline->outline, featherX, featherY, how, worldP, box);
+        MaskOutline scaled;
+        const MaskOutline &drawn = outlineOnRenderGrid(call, outline->outline, scaled);
+        const PF_Err err = maskWorldWithOutline(drawn, featherX, featherY, how, worldP, box);
         if (err == PF_Err_NONE) call.services().mattes.keep(*worldP);
         return err;
     });

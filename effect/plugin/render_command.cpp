@@ -33,6 +33,7 @@ PF_Err render(PF_InData *in_data, PF_ParamDef *params[], PF_LayerDef *output) {
     const VelloraInterruptScope stoppable(canStop(in_data) ? &interrupt : nullptr);
     GlassInfo info;
     fillGlassInfo(params, info);
+    info.scale = renderScaleOf(in_data->downsample_x, in_data->downsample_y);
 
     velloraCheckInterrupt(0, kShapeSpanEnd);
     const ShapeMaskField shape = acquireShapeMaskField(in_data, params, output);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "hostapi/host.h"
+#include "effect/records/render_scale.h"
 #include "effect/variant/code_paths.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -29,6 +30,9 @@ struct GlassInfo {
     bool noiseEnabled;
     PF_Pixel glassColor;
     double edgeFocus;
+    // Not a control: the render's grid against the layer (full resolution unless the render
+    // command says otherwise).
+    RenderScale scale;
 };
 
 VELLORA_NAMESPACE_END

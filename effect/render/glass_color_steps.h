@@ -96,7 +96,7 @@ struct DispersedSamples {
 // Red and blue are taken from samples shifted apart along the normal, by how much the rim and the
 // lens depth call for.
 template <typename Pixel>
-void refractAndDisperse(const BackdropSource<Pixel> &source, GlassLanes &g) {
+void refractAndDisperse(const BackdropSource<Pixel> &source, const RenderScale &scale, GlassLanes &g) {
     if (!source.readable) {  // every sample reads 0
         for (int i = 0; i < g.count; ++i) {
             g.colorR[i] = 0.0 + (0.0 - 0.0) * g.channelMix[i];
@@ -107,7 +107,8 @@ void refractAndDisperse(const BackdropSource<Pixel> &source, GlassLanes &g) {
     }
     DispersedSamples s;
     for (int i = 0; i < g.count; ++i) {
-        const double dx = g.dispersionShift[i] * g.nx[i], dy = g.dispersionShift[i] * g.ny[i];
+        // The shift is in layer pixels.
+        const double dx = g.dispersionShift[i] * g.nx[i] * scale.x, dy = g.dispersionShift[i] * g.ny[i] * scale.y;
         const double sx = g.sampleX[i], sy = g.sampleY[i];
         s.x[0][i] = sx - source.left;
         s.y[0][i] = sy - source.top;

@@ -9,18 +9,20 @@ VELLORA_NAMESPACE_BEGIN
 
 // The parts of the light stroke that are the same for every pixel of a frame.
 struct LightStroke {
-    double stroke;    // width of the stroke in pixels
+    double stroke;    // width of the stroke in pixels of the render's grid
     double fadeEnd;   // where the stroke has faded out
     double strength;  // intensity as a fraction
 };
 
 struct GlassFrameTerms {
     double lensDepthFactor;  // 0.82 x depthRamp + 0.18
-    double rimReach;         // depth over which the rim fades
+    double rimReach;         // depth over which the rim fades, on the render's grid
     double pullFactor;       // 0.038 x depthRamp + 0.012
     double spreadFactor;     // 0.02 x depthRamp + 0.008
-    double stretchFactor;    // 0.0034 x minExtent x splayAmount
+    double stretchFactor;    // 0.0034 x minExtent x splayAmount (layer pixels)
     double bend;             // -(0.36 x depthRamp + 0.56) x refraction x glassScale
+    double bendX;            // bend on the render's grid, across and down
+    double bendY;
     double triangleSplay;    // 0.42 x splayAmount + 0.54
     double splayAlongU;      // 0.46 x splayAmount + 0.48
     double splayUFromSineV;  // 0.16 x splayAmount + 0.14
@@ -35,7 +37,7 @@ struct GlassFrameTerms {
     double coolGreen;
     double coolBlue;
     bool edgeFocusOn;      // edgeFocus > 0
-    double focusDepth;     // max(0.15 x minExtent, 1)
+    double focusDepth;     // max(0.15 x minExtent, 1), on the render's grid
     double focusStrength;  // 0.7 x min(edgeFocus x 0.01, 1)
     double mixFraction;    // mixPercent as a fraction in [0, 1]
     bool grainOn;          // noise enabled and above 0

@@ -55,7 +55,8 @@ struct RowInputs {
         : ctx(c),
           terms(glassFrameTerms(c)),
           refraction{terms,          c.field.axisUX,  c.field.axisUY,   c.field.axisVX,    c.field.axisVY,
-                     c.bevel,        c.info.refraction, c.glassScale, c.info.dispersion},
+                     c.bevel,        c.info.refraction, c.glassScale, c.info.dispersion, c.info.scale.x,
+                     c.info.scale.y},
           light{terms.light, c.lightCos, c.lightSin, c.info.lightLengthLow, c.info.lightLengthHigh,
                 PixelTraits<Pixel>::kWhite},
           source(backdropSource(c)),
@@ -83,7 +84,7 @@ void shadeBatch(const RowInputs<Pixel> &row, const Reader &reader, GlassLanes &g
     readDepths(ctx, reader, g);
     lensAndCoordinates(ctx, t, reader, g);
     refraction<EdgeFocus>(row.refraction, ctx.field.segmentCount == 3, g);
-    refractAndDisperse(row.source, g);
+    refractAndDisperse(row.source, ctx.info.scale, g);
     shadeDepth(t, g);
     if (ctx.info.glassColorEnabled) tintGlassColor(t, ctx.colorAmount, g);
     if (ctx.info.coolTintEnabled) addCoolTint(t, ctx.info.coolTintStrength, g);
@@ -119,7 +120,7 @@ void glassRow(const GlassRowContext<Pixel> &ctx, int y) {
     const RowInputs<Pixel> row(ctx, y);
     GlassLanes lanes;
     lanes.y = y;
-    GrainRowWalk grain(ctx.xFirst, y, grainSeedProduct(ctx.info.noiseSeed));
+    GrainRowWalk grain(ctx.xFirst, y, grainSeedProduct(ctx.info.noiseSeed), ctx.info.scale);
     const FieldDirectWindow window = fieldDirectWindow(ctx.field, kKernelFieldReach);
     forEachFieldRun(ctx.field, window, y, ctx.xFirst, ctx.xLast, [&](const auto &reader, long begin, long end) {
         glassRun<Pixel, EdgeFocus>(row, reader, lanes, static_cast<int>(begin), static_cast<int>(end), grain);

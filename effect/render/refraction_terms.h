@@ -22,6 +22,7 @@ struct RefractionInputs {
     double refraction;  // R
     double glassScale;  // g
     double dispersion;
+    double scaleX, scaleY;  // grid pixels per layer pixel (RenderScale)
 };
 
 // The multiplier of the three inner terms under edge focus: weakens them by up to 70 % deeper than
@@ -35,7 +36,7 @@ inline double edgeFocusFactor(const GlassFrameTerms &t, double insideDist) {
 template <bool Triangle, bool EdgeFocus>
 void refractionLanes(const RefractionInputs &in, GlassLanes &g) {
     const GlassFrameTerms &t = in.terms;
-    const double R = in.refraction, gs = in.glassScale;
+    const double R = in.refraction, gs = in.glassScale, sx = in.scaleX, sy = in.scaleY;
     for (int i = 0; i < g.count; ++i) {
         const double uc = g.uc[i], vc = g.vc[i], cov = g.cov[i], lensDepth = g.lensDepth[i];
         const double posX = uc * in.axisUX + vc * in.axisVX;
@@ -70,8 +71,12 @@ void refractionLanes(const RefractionInputs &in, GlassLanes &g) {
             stretch *= focus;
         }
 
-        g.sampleX[i] = g.column[i] + t.bend * g.nx[i] * lensDepth - posX * pull - splayX * spread - stretchX * stretch;
-        g.sampleY[i] = g.y + t.bend * g.ny[i] * lensDepth - posY * pull - splayY * spread - stretchY * stretch;
+        // The displacements are in layer pixels; the grid may be coarser, and differently so across
+        // and down.
+        g.sampleX[i] = g.column[i] + t.bendX * g.nx[i] * lensDepth - posX * (pull * sx) - splayX * (spread * sx) -
+                       stretchX * (stretch * sx);
+        g.sampleY[i] = g.y + t.bendY * g.ny[i] * lensDepth - posY * (pull * sy) - splayY * (spread * sy) -
+                       stretchY * (stretch * sy);
         const double rimTint = t.rimTintFactor * rim;
         g.rimTint[i] = rimTint;
         g.channelMix[i] = glassClamp(1.2 * (0.6 * lensDepth + rimTint), 0, 1);

@@ -46,8 +46,9 @@ struct RowKernels<PF_Pixel16> {
 template <typename Pixel>
 void fillFrameValues(GlassRowContext<Pixel> &ctx) {
     const GlassInfo &info = ctx.info;
-    ctx.minExtent = ctx.field.minExtent;
-    ctx.glassScale = computeGlassScale(ctx.field.minExtent);
+    // The look follows the shape's size in layer pixels, whatever the grid it is drawn on.
+    ctx.minExtent = ctx.field.minExtent / info.scale.length;
+    ctx.glassScale = computeGlassScale(ctx.minExtent);
     ctx.depthRamp = computeDepthRamp(info.depth);
     ctx.splayAmount = computeFraction(info.splay);
     ctx.colorAmount = computeFraction(info.colorOpacity);
@@ -61,7 +62,7 @@ template <typename Pixel>
 void buildFrostBackdrop(const PF_LayerDef &input, GlassRowContext<Pixel> &ctx) {
     if (!(ctx.info.frost > 0)) return;
     velloraCheckInterrupt(kDrawSpanStart, kFrostSpanEnd);
-    const int radius = computeFrostRadius(ctx.info.frost);
+    const int radius = computeFrostRadius(ctx.info.frost * ctx.info.scale.length);
     // The backdrop only reads the input world; its signature is the host-facing one.
     buildBoxBlurROI<Pixel, typename PixelTraits<Pixel>::Channel>(const_cast<PF_LayerDef *>(&input), ctx.field,
                                                                  ctx.info, radius, &ctx.frost);
@@ -121,7 +122,10 @@ void renderGlass(const PF_LayerDef &input, PF_LayerDef &output, const GlassInfo 
     // The frame's big buffers serve the next frame.
     const ScratchVectorReturn<Pixel> frost{ctx.frost.pixels};
     buildFrostBackdrop(input, ctx);
-    ctx.bevel = velloraDepthFalloffScale(info.depth, field.minExtent, field.maxDistance, field.segmentCount);
+    // The curve's width in layer pixels, drawn on the render's grid.
+    const double length = info.scale.length;
+    ctx.bevel = velloraDepthFalloffScale(info.depth, ctx.minExtent, field.maxDistance / length, field.segmentCount) *
+                length;
     if constexpr (kWindowsPaths) {
         renderWithTables(output, ctx);
     } else {

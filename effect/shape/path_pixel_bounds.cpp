@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effect/records/render_scale.h"
+
 VELLORA_NAMESPACE_BEGIN
 
 namespace {
@@ -25,9 +27,12 @@ bool widen(Bounds &b, double x, double y) {
     return true;
 }
 
-bool widenByVertex(Bounds &b, const PF_PathVertex &v) {
-    return widen(b, v.x, v.y) && widen(b, v.x + v.tan_in_x, v.y + v.tan_in_y) &&
-           widen(b, v.x + v.tan_out_x, v.y + v.tan_out_y);
+// Vertices come in layer pixels; the output world is the render's grid, which the host reduces at
+// a preview resolution (the outline's corner (0, 0) stays put, so a factor is all it takes).
+bool widenByVertex(Bounds &b, const PF_PathVertex &v, const RenderScale &grid) {
+    return widen(b, v.x * grid.x, v.y * grid.y) &&
+           widen(b, (v.x + v.tan_in_x) * grid.x, (v.y + v.tan_in_y) * grid.y) &&
+           widen(b, (v.x + v.tan_out_x) * grid.x, (v.y + v.tan_out_y) * grid.y);
 }
 
 }  // namespace
@@ -37,12 +42,13 @@ bool pathPixelBounds(const PF_InData *in_data, const PF_PathDataSuite1 &pathData
                      PF_Rect &rect) {
     if (outline == nullptr || segmentCount <= 0 || output.width <= 0 || output.height <= 0) return false;
     Bounds b{static_cast<double>(output.width), static_cast<double>(output.height), -1.0, -1.0};
+    const RenderScale grid = renderScaleOf(in_data->downsample_x, in_data->downsample_y);
     for (A_long i = 0; i <= segmentCount; ++i) {
         PF_PathVertex vertex{};
         if (pathData.PF_PathVertexInfo(in_data->effect_ref, outline, i, &vertex) != PF_Err_NONE) {
             return false;
         }
-        if (!widenByVertex(b, vertex)) return false;
+        if (!widenByVertex(b, vertex, grid)) return false;
     }
     // Every coordinate is within 1e8, so these fit a 32-bit rectangle.
     const A_long left = static_cast<A_long>(std::max(0.0, std::floor(b.minX) - 6));

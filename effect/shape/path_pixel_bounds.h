@@ -7,6 +7,7 @@
 
 VELLORA_NAMESPACE_BEGIN
 
+// The outline's layer coordinates are scaled to the output's grid by the downsample factors.
 // Each Bezier segment lies inside the hull of its two vertices and their handles, so the box of all
 // vertices and handle ends, grown by 6 pixels for the anti-aliased edge (right and bottom
 // exclusive) and clipped to the output, holds the whole outline. False, leaving rect alone, without

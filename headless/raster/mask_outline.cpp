@@ -17,6 +17,19 @@ bool outlineVertexAt(const MaskOutline &outline, long index, PF_PathVertex *vert
     return true;
 }
 
+MaskOutline scaledOutline(const MaskOutline &outline, double sx, double sy) {
+    MaskOutline scaled = outline;
+    for (PF_PathVertex &v : scaled.vertices) {
+        v.x *= sx;
+        v.y *= sy;
+        v.tan_in_x *= sx;
+        v.tan_in_y *= sy;
+        v.tan_out_x *= sx;
+        v.tan_out_y *= sy;
+    }
+    return scaled;
+}
+
 PF_PathVertex cornerVertex(double x, double y) { return PF_PathVertex{x, y, 0.0, 0.0, 0.0, 0.0}; }
 
 PF_PathVertex smoothVertex(double x, double y, double tanInX, double tanInY, double tanOutX,

@@ -22,6 +22,11 @@ long outlineSegmentCount(const MaskOutline &outline);
 // after the last vertex of a closed outline is its first vertex again). False when out of range.
 bool outlineVertexAt(const MaskOutline &outline, long index, PF_PathVertex *vertex);
 
+// The outline with every coordinate and handle offset multiplied by sx across and sy down: the
+// outline in the pixels of a grid sx and sy times the layer's (outline coordinates count pixel
+// corners, so the layer's corner (0, 0) stays put and pixel edges map onto pixel edges).
+MaskOutline scaledOutline(const MaskOutline &outline, double sx, double sy);
+
 // Convenience builders for tests and tools.
 PF_PathVertex cornerVertex(double x, double y);
 PF_PathVertex smoothVertex(double x, double y, double tanInX, double tanInY, double tanOutX,

@@ -6,7 +6,9 @@
 
 #include "renderer/cli/frame_list.h"
 #include "renderer/cli/frame_pattern.h"
+#include "renderer/cli/pixel_aspect_option.h"
 #include "renderer/cli/quoted_input.h"
+#include "renderer/cli/resolution_option.h"
 #include "renderer/cli/standard_stream_operands.h"
 #include "renderer/cli/strict_number.h"
 
@@ -84,6 +86,8 @@ const std::map<std::string, Valued> &valued() {
         {"--write-matte", [](CliOptions &o, const std::string &v) { o.matteFile = v; }},
         {"--png-compression",
          [](CliOptions &o, const std::string &v) { o.pngCompression = pngCompressionOption(v); }},
+        {"--resolution", [](CliOptions &o, const std::string &v) { o.downsample = parseResolution(v); }},
+        {"--pixel-aspect", [](CliOptions &o, const std::string &v) { o.pixelAspect = parsePixelAspect(v); }},
     };
     return table;
 }
@@ -147,7 +151,8 @@ void checkRender(CliOptions &options, const std::vector<std::string> &operands) 
 void checkNoRenderOptions(const CliOptions &o) {
     if (!o.masks.empty() || !o.settings.empty() || !o.controlsFile.empty() || o.depth != Depth::Automatic ||
         o.quality != PF_Quality_HI || o.sequence || o.fpsGiven || o.jobs != 1 || !o.matteFile.empty() ||
-        o.pngCompression != PngCompression::Fast || o.skipExisting)
+        o.pngCompression != PngCompression::Fast || o.skipExisting || o.downsample.den != 1 ||
+        o.pixelAspect.num != 1 || o.pixelAspect.den != 1)
         throw UsageError("render options need INPUT and OUTPUT");
 }
 

@@ -33,6 +33,8 @@ struct CliOptions {
     std::string matteFile;  // --write-matte
     PngCompression pngCompression = PngCompression::Fast;
     bool quiet = false;  // no progress on stderr; errors and warnings still
+    PF_RationalScale downsample{1, 1};   // --resolution: 1/N in both directions
+    PF_RationalScale pixelAspect{1, 1};  // --pixel-aspect
 
     std::string input, output;  // the operands of a render; empty when there is none
 };

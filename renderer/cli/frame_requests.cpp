@@ -38,6 +38,8 @@ FrameRequests::FrameRequests(const headless::Host &host, const CliOptions &optio
     maskCount_ = static_cast<long>(masks.size());
     if (!masks.empty()) base_.masks = std::make_shared<const headless::LayerMasks>(std::move(masks));
     base_.quality = options.quality;
+    base_.downsample_x = base_.downsample_y = options.downsample;
+    base_.pixel_aspect_ratio = options.pixelAspect;
     base_.time_scale = static_cast<A_u_long>(rate_.num);
     base_.time_step = static_cast<A_long>(rate_.den);
     base_.local_time_step = base_.time_step;

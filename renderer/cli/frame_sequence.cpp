@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "headless/reduced_resolution.h"
 #include "renderer/cli/error_text.h"
 #include "renderer/cli/frame_stop.h"
 
@@ -63,12 +64,13 @@ private:
     // Frames of footage may differ in size; a spare serves only a frame of its own size and depth.
     // A new world takes the place of a spare that did not fit, so that footage whose size keeps
     // changing does not pile up worlds.
-    std::shared_ptr<headless::World> outputWorld(const headless::World &input) {
+    std::shared_ptr<headless::World> outputWorld(const headless::RenderRequest &request, const headless::World &input) {
+        const A_long width = headless::reducedSize(input.width(), request.downsample_x);
+        const A_long height = headless::reducedSize(input.height(), request.downsample_y);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (auto it = spares_.begin(); it != spares_.end(); ++it) {
-                if ((*it)->width() != input.width() || (*it)->height() != input.height() ||
-                    (*it)->deep() != input.deep())
+                if ((*it)->width() != width || (*it)->height() != height || (*it)->deep() != input.deep())
                     continue;
                 std::shared_ptr<headless::World> world = std::move(*it);
                 spares_.erase(it);
@@ -76,8 +78,7 @@ private:
             }
             if (!spares_.empty()) spares_.erase(spares_.begin());
         }
-        return std::make_shared<headless::World>(input.width(), input.height(), input.deep(),
-                                                 headless::PixelStart::Unset);
+        return headless::outputWorldFor(request, input.width(), input.height(), input.deep());
     }
 
     headless::RenderRequest requestFor(long long frame) const {
@@ -91,7 +92,7 @@ private:
         const headless::RenderRequest request = requestFor(frame);
         const std::unique_ptr<headless::World> frameInput = job_.inputFor ? job_.inputFor(frame) : nullptr;
         headless::World &input = frameInput ? *frameInput : *job_.input;
-        std::shared_ptr<headless::World> output = outputWorld(input);
+        std::shared_ptr<headless::World> output = outputWorld(request, input);
         if (PF_Err err = renderFrame(host_, request, input, *output, frame, job_.progress)) {
             fail(frame, err, "frame " + std::to_string(frame) + ": the effect returned error " + describeError(err));
             return nullptr;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "renderer/cli/available_memory.h"
+#include "headless/reduced_resolution.h"
 #include "renderer/cli/error_text.h"
 #include "renderer/cli/exit_codes.h"
 #include "renderer/cli/finished_frames.h"
@@ -37,6 +38,13 @@ std::vector<long long> frameList(const CliOptions &options) {
 
 // --jobs, or fewer when that many frames would not fit in memory (said on stderr). Planned from the
 // input's header, before its pixels take their share.
+// The size of the frames written: the input's at the render's resolution.
+ImageShape renderedShape(const CliOptions &options, ImageShape shape) {
+    shape.width = headless::reducedSize(static_cast<A_long>(shape.width), options.downsample);
+    shape.height = headless::reducedSize(static_cast<A_long>(shape.height), options.downsample);
+    return shape;
+}
+
 int framesAtOnce(const CliOptions &options, const ImageShape &shape, std::size_t frameCount) {
     const FramePlan plan = planFrames(static_cast<int>(options.jobs), static_cast<long long>(frameCount), shape.width,
                                       shape.height, shape.deep, availableMemory(), options.footage);
@@ -100,8 +108,7 @@ int renderFirstWithMatte(headless::Host &host, FrameJob &job, const std::string 
     const headless::RenderRequest request = job.requestFor(frame);
     const std::unique_ptr<headless::World> frameInput = job.inputFor ? job.inputFor(frame) : nullptr;
     headless::World &input = frameInput ? *frameInput : *job.input;
-    const auto output = std::make_shared<headless::World>(input.width(), input.height(), input.deep(),
-                                                          headless::PixelStart::Unset);
+    const auto output = headless::outputWorldFor(request, input.width(), input.height(), input.deep());
     host.setKeepMattes(true);
     const PF_Err err = renderFrame(host, request, input, *output, frame, job.progress);
     host.setKeepMattes(false);
@@ -168,7 +175,7 @@ int runRender(headless::Host &host, const CliOptions &options) {
         shape = source->probe(options.depth);
     }
     refuseChangingFormat(job.outputFor(job.frames.front()), shape.deep);
-    if (options.skipExisting && !skipFinishedFrames(options, shape, job)) return kExitSuccess;
+    if (options.skipExisting && !skipFinishedFrames(options, renderedShape(options, shape), job)) return kExitSuccess;
     job.threads = framesAtOnce(options, shape, job.frames.size());
     std::unique_ptr<headless::World> input;
     if (options.footage) {

@@ -72,6 +72,8 @@ TEST_F(CliErrors, EachBadInputGetsAMessageAndItsStatus) {
         {"sequence with a bad frame number", {"--frames", "0-3", i, dir_.file("f_%s.png")}, kUsage, "bad frame number"},
         {"sequence with two frame numbers", {"--frames", "0-3", i, dir_.file("%d_%d.png")}, kUsage, "more than one %"},
         {"frame number without a sequence", {i, dir_.file("f_%04d.png")}, kUsage, "give --frames"},
+        {"resolution", {"--resolution", "fifth", i, o}, kUsage, "expected full, half, third, quarter"},
+        {"pixel aspect", {"--pixel-aspect", "2:1", i, o}, kUsage, "--pixel-aspect 2:1"},
         {"fps zero", {"--fps", "0", i, o}, kUsage, "--fps 0"},
         {"fps with a unit", {"--fps", "29.97fps", i, o}, kUsage, "such as 24, 23.976 or 30000/1001"},
         {"fps ratio over zero", {"--fps", "24/0", i, o}, kUsage, "--fps 24/0"},

@@ -63,6 +63,10 @@ std::vector<Scene> scenes() {
         {"edge_focus_grain_16",
          {"--mask", "ellipse:320,200,200,120", "--depth", "16", "--set", "Edge Focus=70", "--set", "Noise Amount=40"}},
         {"draft_8", {"--mask", triangle, "--quality", "draft", "--set", "Angle=-150"}},
+        {"half_frost_16", {"--mask", rounded, "--depth", "16", "--resolution", "half", "--set", "Frost=40",
+                           "--set", "Noise Amount=40"}},
+        {"third_refraction_8", {"--mask", turned, "--resolution", "third", "--set", "Refraction=100",
+                                "--set", "Dispersion=100", "--set", "Frost=0"}},
         {"animated_frame_8", {"--mask", lens, "--frames", "30", "--set", "Frost=5"}},
     };
 }
@@ -103,14 +107,21 @@ TEST_P(WindowsParity, SameSamplesAsTheLinuxModule) {
     }
     EXPECT_EQ(differing, 0u) << "samples differ, by up to " << largest;
 
-    // A scene the glass left alone would prove nothing.
+    // A scene the glass left alone would prove nothing. At a reduced resolution the layer it is
+    // drawn over is the reduced one: the same render without a mask.
     Image input;
-    ASSERT_TRUE(vellora_cli_tests::readImage(example("demo.png"), &input));
+    if (std::find(scene.args.begin(), scene.args.end(), "--resolution") != scene.args.end()) {
+        Scene bare = scene;
+        bare.args.insert(bare.args.end(), {"--set", "Glass Shape Path=0"});
+        input = render(bare, {VELLORA_RENDER_TOOL, "--module", VELLORA_MODULE_WINPATHS}, dir.file("bare.png"));
+    } else {
+        ASSERT_TRUE(vellora_cli_tests::readImage(example("demo.png"), &input));
+    }
     size_t drawn = 0;
     for (int y = 0; y < input.height; ++y)
         for (int x = 0; x < input.width; ++x) {
             const unsigned green = linux.at(x, y, 1);
-            drawn += (linux.bits == 16 ? (green * 255 + 32767) / 65535 : green) != input.at(x, y, 1);
+            drawn += (linux.bits == input.bits ? green : (green * 255 + 32767) / 65535) != input.at(x, y, 1);
         }
     EXPECT_GT(drawn, 1000u) << "the glass barely changed the picture";
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "glass_scene.h"
+#include "headless/reduced_resolution.h"
 
 namespace {
 
@@ -36,6 +37,15 @@ protected:
     long render(const RenderRequest &request, RenderWorlds &worlds) {
         const long before = newWorlds();
         EXPECT_EQ(host.render(request, worlds.input, worlds.output), PF_Err_NONE);
+        return newWorlds() - before;
+    }
+
+    // The same for a layer of that size, at the request's resolution.
+    long renderLayer(const RenderRequest &request, A_long width, A_long height, bool deep) {
+        RenderWorlds worlds(width, height, deep);
+        const auto output = headless::outputWorldFor(request, width, height, deep);
+        const long before = newWorlds();
+        EXPECT_EQ(host.render(request, worlds.input, *output), PF_Err_NONE);
         return newWorlds() - before;
     }
 
@@ -136,10 +146,8 @@ TEST_F(MaskCache, OtherFrameGeometryGetsItsOwnField) {
         SCOPED_TRACE(row.label);
         RenderRequest request = requestFor(masks);
         row.change(request);
-        RenderWorlds first(row.width, 48, row.deep);
-        EXPECT_EQ(render(request, first), 1);
-        RenderWorlds second(row.width, 48, row.deep);
-        EXPECT_EQ(render(request, second), 0);
+        EXPECT_EQ(renderLayer(request, row.width, 48, row.deep), 1);
+        EXPECT_EQ(renderLayer(request, row.width, 48, row.deep), 0);
     }
     RenderWorlds back(64, 48, false);
     EXPECT_EQ(render(requestFor(masks), back), 0);

@@ -297,7 +297,7 @@ TEST(GlassKernelPixel, EdgeFocusScalesTheInnerTerms) {
         vellora::GlassRowContext<PF_Pixel> ctx{world, 0, 0, world, field, info, c.minExtent, 0.5, 1, 0.5, {}, 0, 1, 1, 0, 100,
                                                nullptr, nullptr, nullptr};
         const vellora::RefractionInputs in{vellora::glassFrameTerms(ctx), 1, 0, 0, 1, ctx.bevel, info.refraction, 1,
-                                           info.dispersion};
+                                           info.dispersion, 1, 1};  // full resolution
         const double bendX = in.terms.bend * 0.6 * 0.5, bendY = in.terms.bend * 0.8 * 0.5;
         ASSERT_NE(bendX, 0);
 
