@@ -69,8 +69,9 @@ for run in demo:$demo_pid test-configure:$test_pid; do
     tail -n 3 "$logs/$name.log" | sed 's/^/   /'
   else
     failed+=("$name")
-    echo "== fresh root, $name: FAILED after $(cat "$logs/$name.seconds") s; its output:" >&2
-    sed 's/^/   /' "$logs/$name.log" >&2
+    # The end says why; before it stands mostly the package manager's progress.
+    echo "== fresh root, $name: FAILED after $(cat "$logs/$name.seconds") s; the end of its output:" >&2
+    tail -n 60 "$logs/$name.log" | sed 's/^/   /' >&2
   fi
 done
 
