@@ -18,13 +18,20 @@ if [ "${VELLORA_FRESH_ROOT:-}" = skip ]; then
   exit 0
 fi
 
-runner=""
-for candidate in "${VELLORA_FRESH_ROOT_RUN:-}" ../shared/fresh-debian/run /work/shared/fresh-debian/run; do
-  if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-    runner=$(cd "$(dirname "$candidate")" && pwd)/$(basename "$candidate")
-    break
-  fi
-done
+# Prints the runner's absolute path, or nothing. A named runner is the only one tried: a wrong name
+# must not fall back to another.
+find_runner() {
+  local candidates=(../shared/fresh-debian/run /work/shared/fresh-debian/run)
+  [ -n "${VELLORA_FRESH_ROOT_RUN:-}" ] && candidates=("$VELLORA_FRESH_ROOT_RUN")
+  local candidate
+  for candidate in "${candidates[@]}"; do
+    if [ -x "$candidate" ] && [ -f "$candidate" ]; then
+      echo "$(cd "$(dirname "$candidate")" && pwd)/$(basename "$candidate")"
+      return
+    fi
+  done
+}
+runner=$(find_runner)
 if [ -z "$runner" ]; then
   if [ -n "${VELLORA_FRESH_ROOT_RUN:-}" ]; then
     echo "fresh roots: VELLORA_FRESH_ROOT_RUN=$VELLORA_FRESH_ROOT_RUN is not an executable file" >&2
