@@ -6,8 +6,18 @@
 #
 #   scripts/fuzz.sh [SECONDS]
 #   FUZZ_TARGETS="frame_modules scan_conversion" scripts/fuzz.sh 3600    (some targets only)
+#   scripts/fuzz.sh --configure-only    the build's configure step alone (scripts/test.sh's mode)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+configure() {
+  CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release -DVELLORA_FUZZ=ON \
+    -DVELLORA_BUILD_TESTS=OFF -DVELLORA_BUILD_BENCH=OFF > /dev/null
+}
+if [ "${1:-}" = --configure-only ]; then
+  configure
+  exit 0
+fi
 
 seconds=${1:-60}
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
@@ -20,8 +30,7 @@ targets=${FUZZ_TARGETS:-"mask_file mask_argument numbers control_settings frame_
 # milliseconds: the cap leaves room for a busy machine.
 per_input_timeout=${FUZZ_TIMEOUT:-60}
 
-CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release -DVELLORA_FUZZ=ON \
-  -DVELLORA_BUILD_TESTS=OFF -DVELLORA_BUILD_BENCH=OFF > /dev/null
+configure
 cmake --build build/fuzz -j"$(nproc)" --target vellora_fuzz
 
 failed=()

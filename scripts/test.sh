@@ -3,8 +3,27 @@
 # then release, and with AddressSanitizer and UndefinedBehaviorSanitizer) and runs the whole suite
 # in each build; then runs the threaded tests under ThreadSanitizer and each fuzz target for a short
 # while over its corpus.
+#
+#   scripts/test.sh                    everything above
+#   scripts/test.sh --configure-only   installs what is missing and runs each build's configure step
+#                                      and nothing after it (what a machine without the packages
+#                                      would stop at first: CI runs it in a fresh root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+configure_only=0
+case "${1:-}" in
+  "") ;;
+  --configure-only) configure_only=1 ;;
+  *)
+    echo "usage: scripts/test.sh [--configure-only]" >&2
+    exit 2
+    ;;
+esac
+# Runs what comes after a build's configure step: its compiling and its tests.
+after_configure() {
+  [ "$configure_only" = 1 ] || "$@"
+}
 
 # Each stage's time, said as it ends and again at the end.
 stage_times=()
@@ -29,14 +48,14 @@ rm -rf build/windows build/release build/macos build/sanitize build/tsan build/f
 # tests run under Wine, and the module file's tables and resource checked.
 stage windows
 cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-cmake --build build/windows -j"$jobs"
-ctest --test-dir build/windows --output-on-failure
+after_configure cmake --build build/windows -j"$jobs"
+after_configure ctest --test-dir build/windows --output-on-failure
 
 stage release
 # The Linux build also compares its renderer's pictures with the Windows one's (windows_parity).
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELLORA_WINDOWS_BUILD_DIR="$PWD/build/windows"
-cmake --build build/release -j"$jobs"
-ctest --test-dir build/release --output-on-failure
+after_configure cmake --build build/release -j"$jobs"
+after_configure ctest --test-dir build/release --output-on-failure
 
 stage macos
 # The macOS deliverable: the universal binary cross-built with Zig and the bundle around it, read
@@ -44,30 +63,38 @@ stage macos
 # same code paths. Zig builds libc++ for each processor once and keeps it in the cache folder.
 cmake -S . -B build/macos -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/zig-macos.cmake \
   -DVELLORA_LINUX_BUILD_DIR="$PWD/build/release"
-cmake --build build/macos -j"$jobs"
-ctest --test-dir build/macos --output-on-failure
+after_configure cmake --build build/macos -j"$jobs"
+after_configure ctest --test-dir build/macos --output-on-failure
 
 stage sanitize
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Release -DVELLORA_SANITIZE=ON -DVELLORA_BUILD_BENCH=OFF
-cmake --build build/sanitize -j"$jobs"
+after_configure cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure
+  after_configure ctest --test-dir build/sanitize --output-on-failure
 
 stage tsan
 # ThreadSanitizer: the parallel loop, the cache, the render and host-threading tests (the unit and
 # host suites), the stress test of eight host threads through both modules, and the PNG writer's
 # pieces deflated on threads and handed out in order.
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Release -DVELLORA_TSAN=ON -DVELLORA_BUILD_BENCH=OFF
-cmake --build build/tsan -j"$jobs" --target vellora_unit_winpaths vellora_unit_macpaths vellora_host_tests \
+after_configure cmake --build build/tsan -j"$jobs" --target vellora_unit_winpaths vellora_unit_macpaths vellora_host_tests \
   vellora_stress_tests vellora_zlib_pieces_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build/tsan --output-on-failure -R '^(unit_winpaths|unit_macpaths|host|stress|zlib_pieces)$'
+  after_configure ctest --test-dir build/tsan --output-on-failure -R '^(unit_winpaths|unit_macpaths|host|stress|zlib_pieces)$'
 
 stage fuzz
 # Fuzz targets (clang, ASan, UBSan): each runs its corpus, the inputs that once found a fault among
 # them, and then fuzzes for a few seconds.
-FUZZ_SEED=1 bash scripts/fuzz.sh 15
+if [ "$configure_only" = 1 ]; then
+  bash scripts/fuzz.sh --configure-only
+else
+  FUZZ_SEED=1 bash scripts/fuzz.sh 15
+fi
 stage
 
 printf '%s\n' "${stage_times[@]}"
-echo "all tests passed"
+if [ "$configure_only" = 1 ]; then
+  echo "every build configured"
+else
+  echo "all tests passed"
+fi
