@@ -57,7 +57,7 @@ in_fresh_root() {
   (
     begin=$(date +%s)
     status=0
-    "$runner" . -- "$@" >"$logs/$name.log" 2>&1 </dev/null || status=$?
+    "$runner" . -- bash .ci/unsafe_io.sh "$@" >"$logs/$name.log" 2>&1 </dev/null || status=$?
     echo "$(($(date +%s) - begin))" >"$logs/$name.seconds"
     exit "$status"
   ) &
