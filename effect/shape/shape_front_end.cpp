@@ -44,8 +44,9 @@ bool buildFromMatte(const ShapeScan &scan, const PF_EffectWorld &matte, VelloraM
     } else {
         RasterVector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
                                                : matteCoverageRaster<PF_Pixel>(matte, width, height);
-        const ScratchVectorReturn<double> shelved{raster};
-        return velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
+        const bool built = velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
+        giveBackScratchVector(raster);
+        return built;
     }
 }
 
