@@ -318,6 +318,9 @@ TEST(ParallelFor, NestedLoopRunsOnTheOuterIndexThread) {
 // The outer loop really goes to the pool, so the inner loops above ran on pool threads too.
 TEST(ParallelFor, LargeLoopUsesMoreThanOneThread) {
     if (machineCap() < 2) GTEST_SKIP() << "one processor: no loop is spread";
+#if defined(VELLORA_BACKEND_DISPATCH) && defined(_WIN32)
+    GTEST_SKIP() << "the dispatch stand-in built for Windows runs its tasks in order on the caller";
+#endif
     bool spread = false;
     for (int round = 0; round < 20 && !spread; ++round) {
         std::vector<std::thread::id> threads(8);
