@@ -46,6 +46,21 @@ if [ -z "$runner" ]; then
   exit 0
 fi
 
+# The runner makes its base root once, with a name from which mmdebstrap guesses a folder, not a
+# tarball, and then fails to unpack it: on a machine without the base yet, it is made here first.
+base_root() {
+  local cache=${FRESH_DEBIAN_CACHE:-/var/tmp/fresh-debian}
+  local base=$cache/bookworm-minbase.tar
+  [ -f "$base" ] && [ -s "$base" ] && return
+  command -v mmdebstrap >/dev/null || { apt-get update -qq && apt-get install -y -qq mmdebstrap >/dev/null; }
+  mkdir -p "$cache"
+  rm -rf "$base" "$base.part"
+  echo "== fresh roots: making the base root"
+  mmdebstrap --quiet --variant=minbase --mode=root --format=tar bookworm "$base.part"
+  mv "$base.part" "$base"
+}
+base_root
+
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 start=$(date +%s)
