@@ -27,7 +27,7 @@ struct Expected {
     bool fault = false;
 };
 
-// By offsets over the whole buffer, as the PNG specification lays a file out.
+// By offsets over the whole buffer, chunk after chunk, as a PNG file is laid out.
 Expected walkByOffsets(const std::uint8_t *data, std::size_t size) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Expected expected;
