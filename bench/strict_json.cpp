@@ -4,16 +4,20 @@
 //   library: the JSON library's own parser building its value of the same text, without the strict
 //            rules, and
 //   events:  the same parser's event pass over the text with a handler that keeps nothing: the least
-//            any reader through it can cost.
+//            any reader through it can cost;
+// and for the mask file, against reading it as the library's whole value walked afterwards (values),
+// the way it was read before its vertices were taken as records.
 // Reading must be linear and well under a second; the counters give each time, the ratios and the
-// text's size. The library's value is freed outside the timing.
+// text's size, in processor time of the reading thread. The library's value is freed outside the
+// timing.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <time.h>
 
 #include <nlohmann/json.hpp>
 
@@ -65,16 +69,24 @@ struct NoHandler : nlohmann::json_sax<nlohmann::json> {
     bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
 };
 
+// The thread's processor time: the machine is shared, and waiting for a core is no part of reading.
 double secondsOf(const std::function<void()> &run) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
+    const double start = now();
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return now() - start;
 }
 
-void readAgainstLibrary(benchmark::State &state, const std::string &text, const std::function<void()> &read) {
-    double reader = 0.0, library = 0.0, events = 0.0;
+void readAgainstLibrary(benchmark::State &state, const std::string &text, const std::function<void()> &read,
+                        const std::function<void()> &asValues = nullptr) {
+    double reader = 0.0, library = 0.0, events = 0.0, values = 0.0;
     for (auto _ : state) {
         reader += secondsOf(read);
+        if (asValues) values += secondsOf(asValues);
         nlohmann::json value;
         library += secondsOf([&] { value = nlohmann::json::parse(text); });
         value = nullptr;
@@ -90,14 +102,23 @@ void readAgainstLibrary(benchmark::State &state, const std::string &text, const 
     state.counters["read/library"] = reader / library;
     state.counters["read/events"] = reader / events;
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    if (asValues) {
+        state.counters["values_ms"] = 1000.0 * values / rounds;
+        state.counters["values/read"] = values / reader;
+    }
 }
 
 void registerAll() {
     static const std::string mask = maskFileText(), controls = controlsFileText();
     benchmark::RegisterBenchmark("StrictJson/mask_file_1000000_vertices", [](benchmark::State &state) {
-        readAgainstLibrary(state, mask, [] {
-            benchmark::DoNotOptimize(vellora_render::parseMaskJson(mask, "bench").keyframeCount());
-        });
+        readAgainstLibrary(
+            state, mask, [] { benchmark::DoNotOptimize(vellora_render::parseMaskJson(mask, "bench").keyframeCount()); },
+            [] {
+                const vellora_render::JsonRecordArrays none;
+                benchmark::DoNotOptimize(
+                    vellora_render::maskFromJson(vellora_render::parseStrictJson(mask, "bench"), none, "bench")
+                        .keyframeCount());
+            });
     })->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("StrictJson/controls_file_1000000_keyframes", [](benchmark::State &state) {
         static headless::Host host(VELLORA_MODULE_WINPATHS);

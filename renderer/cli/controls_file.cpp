@@ -150,7 +150,8 @@ private:
                    ControlKey *k) const {
         if (def.param_type != PF_Param_FLOAT_SLIDER) return false;
         bool when = false, value = false;
-        for (const JsonRecords::Member *m = records.membersBegin(i); m != records.membersEnd(i); ++m) {
+        for (std::size_t at = records.firstMember(i); at < records.endMember(i); ++at) {
+        const JsonRecords::Member *m = &records.member(at);
             if (m->length >= 0) return false;
             const json &v = records.value(m->first);
             const int name = static_cast<int>(m->name);

@@ -16,14 +16,14 @@ json JsonRecords::memberValue(const Member &member) const {
     if (member.length < 0) return values_[member.first];
     json items(json::value_t::array);
     items.get_ref<json::array_t &>().assign(values_.begin() + member.first,
-                                             values_.begin() + member.first + member.length);
+                                             values_.begin() + member.first + static_cast<std::uint32_t>(member.length));
     return items;
 }
 
 const json &JsonRecords::element(std::size_t i, json &scratch) const {
     if (!isRecord(i)) return held_[static_cast<std::size_t>(elements_[i].value)];
     scratch = json(json::value_t::object);
-    for (const Member *m = membersBegin(i); m != membersEnd(i); ++m) scratch[names_[m->name]] = memberValue(*m);
+    for (std::size_t m = firstMember(i); m < endMember(i); ++m) scratch[names_[members_[m].name]] = memberValue(members_[m]);
     return scratch;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,12 @@ public:
 
     std::size_t size() const { return elements_.size(); }
     bool empty() const { return elements_.empty(); }
-    // Whether element i is held as a record; if so, its members in the order written.
+    // Whether element i is held as a record; if so, its members in the order written are
+    // member(m) for m from firstMember(i) up to endMember(i).
     bool isRecord(std::size_t i) const { return elements_[i].value < 0; }
-    const Member *membersBegin(std::size_t i) const { return members_.data() + elements_[i].begin; }
-    const Member *membersEnd(std::size_t i) const { return members_.data() + elements_[i].end; }
+    std::size_t firstMember(std::size_t i) const { return elements_[i].begin; }
+    std::size_t endMember(std::size_t i) const { return elements_[i].end; }
+    const Member &member(std::size_t m) const { return members_[m]; }
     const nlohmann::json &value(std::size_t index) const { return values_[index]; }
     // The index of a member name in this array, or -1 when no record uses it.
     int nameIndex(const char *name) const;
@@ -57,8 +60,7 @@ public:
     // The open record as the library's value, removed from the records; its last member, when
     // still an open array, is in it with the items read so far.
     nlohmann::json takeOpenRecord();
-    // Adds an element held as the library's value; the returned place stays valid until the next
-    // element is added.
+    // Adds an element held as the library's value; its place stays valid.
     nlohmann::json *addValue(nlohmann::json value);
 
 private:
@@ -70,11 +72,13 @@ private:
     std::uint32_t nameOf(const std::string &name);
     nlohmann::json memberValue(const Member &member) const;
 
+    // In blocks rather than one growing run each: a run of hundreds of megabytes moved to a larger
+    // one as it grows would take fresh pages from the system at every step.
     std::vector<std::string> names_;
-    std::vector<Member> members_;
-    std::vector<nlohmann::json> values_;  // scalars only: no allocation per value but for text
-    std::vector<Element> elements_;
-    std::vector<nlohmann::json> held_;
+    std::deque<Member> members_;
+    std::deque<nlohmann::json> values_;  // scalars only: no allocation per value but for text
+    std::deque<Element> elements_;
+    std::deque<nlohmann::json> held_;
 };
 
 // The claimed arrays of one document, each found through the marker at its place in the value.

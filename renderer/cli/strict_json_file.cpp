@@ -35,6 +35,7 @@ std::string readCapped(const std::string &path, const std::string &source) {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) throw InputError("cannot open " + source + ": " + std::strerror(errno));
     std::string text;
+    text.reserve(static_cast<std::size_t>(size) + 1);  // one run for the whole file, as it was when checked
     std::vector<char> chunk(1 << 16);
     while (text.size() <= kMaxJsonFileBytes) {
         const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());

@@ -34,7 +34,8 @@ bool finiteNumber(const json &value, double *out) {
 // are then run on the element as a value to say why.
 bool recordVertex(const JsonRecords &records, std::size_t i, const VertexNames &names, PF_PathVertex *v) {
     bool x = false, y = false;
-    for (const JsonRecords::Member *m = records.membersBegin(i); m != records.membersEnd(i); ++m) {
+    for (std::size_t at = records.firstMember(i); at < records.endMember(i); ++at) {
+        const JsonRecords::Member *m = &records.member(at);
         const int name = static_cast<int>(m->name);
         if (name == names.x || name == names.y) {
             if (m->length >= 0 || !finiteNumber(records.value(m->first), name == names.x ? &v->x : &v->y))
