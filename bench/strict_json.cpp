@@ -1,28 +1,41 @@
-// Reading the JSON files the renderer takes (strict_json_file.h) against the JSON library's own parser
-// without the strict rules, on the same text in the same run, each pair timed alternately: a mask
-// file of 1000000 vertices (about 60 MB) and a controls file of 1000000 keyframes (about 45 MB). The
-// strict reader must cost about what the library's parser costs (reading is linear), and the whole
-// read well under a second; the counters give both parses' times, their ratio and the size.
+// Reading the JSON files the renderer takes, on the same text in the same run, each round timed
+// in turn: a mask file of 1000000 vertices (about 67 MB) and a controls file of 1000000 keyframes of
+// one slider (about 45 MB), each read whole (strict parse, checks, the mask or the keys), against
+//   library: the JSON library's own parser building its value of the same text, without the strict
+//            rules, and
+//   events:  the same parser's event pass over the text with a handler that keeps nothing: the least
+//            any reader through it can cost;
+// and for the mask file, against reading it as the library's whole value walked afterwards (values),
+// the way it was read before its vertices were taken as records.
+// Reading must be linear and well under a second; the counters give each time, the ratios and the
+// text's size, in processor time of the reading thread. The library's value is freed outside the
+// timing.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include <time.h>
 
 #include <nlohmann/json.hpp>
 
-#include "renderer/cli/strict_json_file.h"
+#include "headless/host.h"
+#include "renderer/cli/controls_file.h"
+#include "renderer/cli/frame_rate.h"
+#include "renderer/cli/masks/mask_file.h"
 
 namespace {
 
-constexpr int kItems = 1000000;
+constexpr long kItems = 1000000;
 
+// Arithmetic in long: the vertex coordinates' products pass the range of int.
 std::string maskFileText() {
     std::string text = "{\"closed\": true, \"vertices\": [\n";
     char line[160];
-    for (int k = 0; k < kItems; ++k) {
-        std::snprintf(line, sizeof line, "{\"x\": %.3f, \"y\": %.3f, \"in\": [%d, -1.5], \"out\": [1.25, %d]}%s\n",
+    for (long k = 0; k < kItems; ++k) {
+        std::snprintf(line, sizeof line, "{\"x\": %.3f, \"y\": %.3f, \"in\": [%ld, -1.5], \"out\": [1.25, %ld]}%s\n",
                       (k * 7919 % 3840) + 0.25, (k * 104729 % 2160) + 0.5, k % 9 - 4, k % 5, k + 1 < kItems ? "," : "");
         text += line;
     }
@@ -31,7 +44,7 @@ std::string maskFileText() {
 
 std::string controlsFileText() {
     std::string text = "{\"controls\": {\"Frost\": {\"keyframes\": [\n";
-    for (int k = 0; k < kItems; ++k) {
+    for (long k = 0; k < kItems; ++k) {
         text += "{\"frame\": " + std::to_string(k) + ", \"value\": " + std::to_string(k % 101) +
                 (k % 7 == 0 ? ", \"hold\": true}" : "}");
         text += k + 1 < kItems ? ",\n" : "\n";
@@ -39,35 +52,86 @@ std::string controlsFileText() {
     return text + "]}}}\n";
 }
 
+// Takes every event and keeps nothing.
+struct NoHandler : nlohmann::json_sax<nlohmann::json> {
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool key(string_t &) override { return true; }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
+};
+
+// The thread's processor time: the machine is shared, and waiting for a core is no part of reading.
 double secondsOf(const std::function<void()> &run) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
+    const double start = now();
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return now() - start;
 }
 
-void strictAgainstLibrary(benchmark::State &state, const std::string &text) {
-    double strict = 0.0, library = 0.0;
+void readAgainstLibrary(benchmark::State &state, const std::string &text, const std::function<void()> &read,
+                        const std::function<void()> &asValues = nullptr) {
+    double reader = 0.0, library = 0.0, events = 0.0, values = 0.0;
     for (auto _ : state) {
-        strict += secondsOf([&] { benchmark::DoNotOptimize(vellora_render::parseStrictJson(text, "bench")); });
-        library += secondsOf([&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); });
+        reader += secondsOf(read);
+        if (asValues) values += secondsOf(asValues);
+        nlohmann::json value;
+        library += secondsOf([&] { value = nlohmann::json::parse(text); });
+        value = nullptr;
+        events += secondsOf([&] {
+            NoHandler handler;
+            benchmark::DoNotOptimize(nlohmann::json::sax_parse(text, &handler));
+        });
     }
     const double rounds = static_cast<double>(state.iterations());
-    state.counters["strict_ms"] = 1000.0 * strict / rounds;
+    state.counters["read_ms"] = 1000.0 * reader / rounds;
     state.counters["library_ms"] = 1000.0 * library / rounds;
-    state.counters["strict/library"] = strict / library;
+    state.counters["events_ms"] = 1000.0 * events / rounds;
+    state.counters["read/library"] = reader / library;
+    state.counters["read/events"] = reader / events;
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    if (asValues) {
+        state.counters["values_ms"] = 1000.0 * values / rounds;
+        state.counters["values/read"] = values / reader;
+    }
 }
 
 void registerAll() {
     static const std::string mask = maskFileText(), controls = controlsFileText();
-    benchmark::RegisterBenchmark("StrictJson/mask_file_1000000_vertices",
-                                 [](benchmark::State &state) { strictAgainstLibrary(state, mask); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("StrictJson/controls_file_1000000_keyframes",
-                                 [](benchmark::State &state) { strictAgainstLibrary(state, controls); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    benchmark::RegisterBenchmark("StrictJson/mask_file_1000000_vertices", [](benchmark::State &state) {
+        readAgainstLibrary(
+            state, mask, [] { benchmark::DoNotOptimize(vellora_render::parseMaskJson(mask, "bench").keyframeCount()); },
+            [] {
+                const vellora_render::JsonRecordArrays none;
+                benchmark::DoNotOptimize(
+                    vellora_render::maskFromJson(vellora_render::parseStrictJson(mask, "bench"), none, "bench")
+                        .keyframeCount());
+            });
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("StrictJson/controls_file_1000000_keyframes", [](benchmark::State &state) {
+        static headless::Host host(VELLORA_MODULE_WINPATHS);
+        static const PF_Err started = host.start();
+        if (started != PF_Err_NONE) {
+            state.SkipWithError("the module did not start");
+            return;
+        }
+        const vellora_render::ShotContext context{host.controls(), 0, vellora_render::parseFrameRate("24")};
+        readAgainstLibrary(state, controls, [&] {
+            benchmark::DoNotOptimize(vellora_render::parseControlsJson(controls, "bench", context).controls);
+        });
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 // Registered while the program starts: the library's list of benchmarks is made on first use.

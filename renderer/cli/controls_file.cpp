@@ -24,13 +24,37 @@ namespace {
 
 using nlohmann::json;
 
+// The member names of a key in one array of records (-1 for a name no record uses).
+struct KeyNames {
+    explicit KeyNames(const JsonRecords *records)
+        : frame(index(records, "frame")), time(index(records, "time")), value(index(records, "value")),
+          hold(index(records, "hold")) {}
+    static int index(const JsonRecords *records, const char *name) { return records ? records->nameIndex(name) : -1; }
+    int frame, time, value, hold;
+};
+
+// The arrays a controls file may hold by the million: a control's keys and its masks' vertices.
+const std::vector<JsonPath> &shotRecordPaths() {
+    static const std::vector<JsonPath> paths = [] {
+        std::vector<JsonPath> list{{"controls", "*", "keyframes"}};
+        for (JsonPath path : maskVertexPaths()) {
+            path.insert(path.begin(), {"masks", "*"});
+            list.push_back(path);
+        }
+        return list;
+    }();
+    return paths;
+}
+
 std::string nameOf(const PF_ParamDef &def) { return std::string(def.name, strnlen(def.name, sizeof def.name)); }
 
 class ControlsJsonReader {
 public:
     ControlsJsonReader(const std::string &source, const ShotContext &context) : source_(source), context_(context) {}
 
-    Shot read(const json &root) {
+    Shot read(const StrictJson &file) {
+        records_ = &file.records;
+        const json &root = file.value;
         requireObject(root, "the file", {"description", "controls", "masks"});
         if (root.contains("description") && !root["description"].is_string()) fail("description", "must be text");
         Shot shot;
@@ -60,7 +84,7 @@ private:
     }
 
     headless::AnimatedMask mask(const json &entry, const std::string &key) const {
-        if (entry.is_object()) return maskFromJson(entry, "controls file " + source_ + ": " + key);
+        if (entry.is_object()) return maskFromJson(entry, *records_, "controls file " + source_ + ": " + key);
         if (!entry.is_string()) fail(key, "must be a mask spec such as \"rect:X,Y,W,H\" or a mask object");
         const std::string spec = entry.get<std::string>();
         // A shot file is whole in itself: it names no other file for the tool to open.
@@ -96,17 +120,64 @@ private:
             return track;
         }
         requireObject(value, key, {"keyframes"});
-        const json &list = value.contains("keyframes") ? value["keyframes"] : json();
-        if (!list.is_array() || list.empty()) fail(key + ".keyframes", "must be a non-empty array of keys");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string name = key + ".keyframes[" + std::to_string(i) + "]";
-            ControlKey k = keyframe(list[i], name, def);
+        const json none;
+        const json &list = value.contains("keyframes") ? value["keyframes"] : none;
+        const JsonRecords *records = records_->of(list);
+        if (records ? records->empty() : !list.is_array() || list.empty())
+            fail(key + ".keyframes", "must be a non-empty array of keys");
+        const std::size_t count = records ? records->size() : list.size();
+        track.keys.reserve(count);
+        const KeyNames names(records);
+        json scratch;
+        for (std::size_t i = 0; i < count; ++i) {
+            ControlKey k;
+            if (!records || !recordKey(*records, i, names, def, &k)) {
+                const json &entry = records ? records->element(i, scratch) : list[i];
+                k = keyframe(entry, key + ".keyframes[" + std::to_string(i) + "]", def);
+            }
             if (!track.keys.empty() && !(k.seconds > track.keys.back().seconds))
-                fail(name, "keys must come in increasing time, and this one at " + seconds(k.seconds) +
-                               " does not come after the one before it at " + seconds(track.keys.back().seconds));
+                fail(key + ".keyframes[" + std::to_string(i) + "]",
+                     "keys must come in increasing time, and this one at " + seconds(k.seconds) +
+                         " does not come after the one before it at " + seconds(track.keys.back().seconds));
             track.keys.push_back(k);
         }
         return track;
+    }
+
+    // A slider's key read straight from its record. False for anything keyframe() would refuse and
+    // for the other controls' keys, which keyframe() then reads from the element as a value.
+    bool recordKey(const JsonRecords &records, std::size_t i, const KeyNames &names, const PF_ParamDef &def,
+                   ControlKey *k) const {
+        if (def.param_type != PF_Param_FLOAT_SLIDER) return false;
+        bool when = false, value = false;
+        for (std::size_t at = records.firstMember(i); at < records.endMember(i); ++at) {
+        const JsonRecords::Member *m = &records.member(at);
+            if (m->length >= 0) return false;
+            const json &v = records.value(m->first);
+            const int name = static_cast<int>(m->name);
+            if (name == names.frame) {
+                if (when || !v.is_number_unsigned() ||
+                    v.get<unsigned long long>() > static_cast<unsigned long long>(kMaxFrame))
+                    return false;
+                k->seconds = context_.rate.seconds(static_cast<long long>(v.get<unsigned long long>()));
+                when = true;
+            } else if (name == names.time) {
+                if (when || !v.is_number() || !std::isfinite(v.get<double>())) return false;
+                k->seconds = v.get<double>();
+                when = true;
+            } else if (name == names.value) {
+                if (!v.is_number() || !std::isfinite(v.get<double>()) || !sliderAccepts(def, v.get<double>()))
+                    return false;
+                k->number = v.get<double>();
+                value = true;
+            } else if (name == names.hold) {
+                if (!v.is_boolean()) return false;
+                k->hold = v.get<bool>();
+            } else {
+                return false;
+            }
+        }
+        return when && value;
     }
 
     static std::string seconds(double s) {
@@ -180,17 +251,18 @@ private:
 
     std::string source_;
     const ShotContext &context_;
+    const JsonRecordArrays *records_ = nullptr;
     long maskCount_ = 0;
 };
 
 }  // namespace
 
 Shot parseControlsJson(const std::string &text, const std::string &source, const ShotContext &context) {
-    return ControlsJsonReader(source, context).read(parseStrictJson(text, "controls file " + source));
+    return ControlsJsonReader(source, context).read(parseStrictJson(text, "controls file " + source, shotRecordPaths()));
 }
 
 Shot readControlsFile(const std::string &path, const ShotContext &context) {
-    return ControlsJsonReader(path, context).read(readStrictJsonFile(path, "controls file"));
+    return ControlsJsonReader(path, context).read(readStrictJsonFile(path, "controls file", shotRecordPaths()));
 }
 
 }  // namespace vellora_render

@@ -11,8 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "renderer/cli/json_records.h"
 
 namespace vellora_render {
 
@@ -21,6 +24,16 @@ constexpr std::uintmax_t kMaxJsonFileBytes = std::uintmax_t(256) << 20;
 
 // Arrays and objects within one another: a mask file needs 5 levels, a controls file 7.
 constexpr std::size_t kMaxJsonDepth = 64;
+
+// A place in a document: member names from the top, "*" for any name or index.
+using JsonPath = std::vector<std::string>;
+
+// A document whose arrays at the claimed paths are held as JsonRecords, each behind a marker in
+// `value` at its place (json_records.h).
+struct StrictJson {
+    nlohmann::json value;
+    JsonRecordArrays records;
+};
 
 // The file's JSON value. `what` names the kind of file in messages ("mask file"). Throws InputError:
 //   cannot open mask file PATH: Permission denied          (or Is a directory, not a regular file...)
@@ -33,5 +46,10 @@ nlohmann::json readStrictJsonFile(const std::string &path, const std::string &wh
 
 // The same checks on text already read; `source` names it in messages ("mask file PATH").
 nlohmann::json parseStrictJson(const std::string &text, const std::string &source);
+
+// The same, with the arrays at the paths in `records` held as records: for the long arrays of
+// small objects a reader expects, which as the library's values would cost most of the time.
+StrictJson readStrictJsonFile(const std::string &path, const std::string &what, const std::vector<JsonPath> &records);
+StrictJson parseStrictJson(const std::string &text, const std::string &source, const std::vector<JsonPath> &records);
 
 }  // namespace vellora_render

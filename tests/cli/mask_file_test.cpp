@@ -59,6 +59,13 @@ TEST(MaskFile, RefusesFilesThatHoldNoMaskSayingWhy) {
         {R"({"vertices": [{"x": 0, "y": 0, "in": [1]}, {"x": 1, "y": 1}]})", "pair of numbers"},
         {R"({"vertices": [{"x": 0, "y": 0, "out": [1, null]}, {"x": 1, "y": 1}]})", "must be a number"},
         {R"({"vertices": [{"x": 0, "y": 0, "z": 1}, {"x": 1, "y": 1}]})", "unknown key \"z\""},
+        // Read as records, then taken back part-way when they turn out to be no vertex.
+        {R"({"vertices": [{"x": 0, "y": 0, "in": [[1], 2]}, {"x": 1, "y": 1}]})", "vertices[0].in[0] must be a number"},
+        {R"({"vertices": [{"x": 0, "y": 0}, {"x": {"v": 1}, "y": 1}]})", "vertices[1].x must be a number"},
+        {R"({"vertices": [{"x": 0, "y": 0}, {"x": 1, "y": 1, "a": 1, "b": 1, "c": 1, "d": 1, "e": 1, "f": 1, "g": 1}]})",
+         "unknown key \"a\" in vertices[1]"},
+        {R"({"keyframes": [{"time": 0, "vertices": [{"x": 0, "y": 0}, {"x": 1, "y": 1}]},
+            {"time": 1, "vertices": [{"x": 0, "y": 0}, {"x": 1, "y": 1e400}]}]})", "not valid JSON"},
         {R"({"vertices": [{"x": 1e999, "y": 0}, {"x": 1, "y": 1}]})", "not valid JSON"},
         {R"({"keyframes": []})", "non-empty array"},
         {R"({"keyframes": [{"time": 0}]})", "needs \"time\" and \"vertices\""},

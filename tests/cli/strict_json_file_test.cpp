@@ -1,11 +1,12 @@
 // JSON files named on the command line: only regular files of bounded size are read, and each
 // refusal gives the system's reason; the parse refuses repeated keys, NUL bytes and nesting past its
-// bound, and builds what the library's own parser builds.
+// bound, and builds what the library's own parser builds, also where it holds arrays as records.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@ namespace {
 
 using vellora_cli_tests::TempDir;
 using vellora_render::InputError;
+using vellora_render::JsonPath;
+using vellora_render::JsonRecordArrays;
 using vellora_render::kMaxJsonDepth;
 using vellora_render::kMaxJsonFileBytes;
 using vellora_render::parseStrictJson;
@@ -146,6 +149,64 @@ TEST(StrictJsonFile, BuildsTheLibrarysValueAndRefusesRepeatsInOneObject) {
     for (const auto &row : rows) {
         const std::string message = parseRefusal(row.text);
         EXPECT_NE(message.find(row.says), std::string::npos) << row.text << " -> " << message;
+    }
+}
+
+// The value with each array held as records put back as the library's array of its elements.
+nlohmann::json expanded(const nlohmann::json &value, const JsonRecordArrays &records) {
+    if (const auto *array = records.of(value)) {
+        nlohmann::json out = nlohmann::json::array(), scratch;
+        for (std::size_t i = 0; i < array->size(); ++i) out.push_back(array->element(i, scratch));
+        return out;
+    }
+    nlohmann::json out = value;
+    if (value.is_structured())
+        for (auto it = out.begin(); it != out.end(); ++it) *it = expanded(*it, records);
+    return out;
+}
+
+// Arrays at the claimed paths are held as records, and an element that is no record (found at its
+// start, or only part-way through it) is taken back as a value: in every case the elements are the
+// library's own, the repeated-key rule holds inside records, and records count towards the nesting.
+TEST(StrictJsonFile, ClaimedArraysHoldTheLibrarysElements) {
+    const std::vector<JsonPath> claims{{"v"}, {"k", "*", "v"}};
+    // Arrays that bring {"v": [{"a": ...}]} to the bound.
+    const std::string deep = std::string(kMaxJsonDepth - 3, '[') + "1" + std::string(kMaxJsonDepth - 3, ']');
+    const std::string rows[] = {
+        R"({"v": [{"x": 1, "y": -2.5, "in": [0, 1e3], "s": "t\u00e9", "n": null, "b": true}, {"x": 18446744073709551615}]})",
+        R"({"v": [], "k": [{"v": [{"a": []}, {}]}, {"v": 5}, {"w": [{"a": 1}]}]})",
+        // Elements that are no record from their start, and records taken back part-way: an object
+        // as a member's value, an array or object inside a member's array, a ninth member.
+        R"({"v": [1, "s", null, [1, [2]], {"a": {"b": [1]}, "c": 2}, {"a": [1, [2, 3], 4], "c": 1}]})",
+        R"({"v": [{"a": [1, {"b": 2}]}, {"x": 0}, {"a": 1, "b": 2, "c": 3, "d": 4, "e": 5, "f": 6, "g": 7, "h": 8, "i": 9}]})",
+        // More member names over the array than records hold: the later elements are values.
+        R"({"v": [{"a": 1, "b": 2, "c": 3, "d": 4}, {"e": 1, "f": 2, "g": 3, "h": 4}, {"i": 1, "j": 2, "k": 3, "l": 4},
+                  {"m": 1, "n": 2, "o": 3, "p": 4}, {"q": 1, "r": 2}, {"a": 5}]})",
+        // Nesting to the bound inside a taken-back element of a claimed array.
+        R"({"v": [{"a": )" + deep + "}]}",
+    };
+    for (const std::string &text : rows) {
+        const auto file = parseStrictJson(text, "m", claims);
+        EXPECT_EQ(expanded(file.value, file.records), nlohmann::json::parse(text)) << text;
+        EXPECT_TRUE(file.records.of(file.value["v"])) << text;
+    }
+    const struct {
+        std::string text, says;
+    } refused[] = {
+        {R"({"v": [{"x": 1, "x": 2}]})", "m: the key \"x\" appears twice in one object"},
+        {R"({"v": [{"a": [1], "b": 1, "a": 2}]})", "the key \"a\" appears twice"},
+        {R"({"v": [{"a": 1, "b": {"c": 1, "c": 2}}]})", "the key \"c\" appears twice"},
+        {R"({"v": [{"a": [1, [2]], "a": 1}]})", "the key \"a\" appears twice"},
+        {R"({"v": [{"a": [)" + deep + "]}]}", "more than 64 deep"},
+        {R"({"v": [{"a": [1, 2)", "is not valid JSON"},
+    };
+    for (const auto &row : refused) {
+        try {
+            parseStrictJson(row.text, "m", claims);
+            ADD_FAILURE() << "accepted: " << row.text;
+        } catch (const InputError &e) {
+            EXPECT_NE(std::string(e.what()).find(row.says), std::string::npos) << row.text << " -> " << e.what();
+        }
     }
 }
 

@@ -16,9 +16,47 @@ namespace {
 
 using nlohmann::json;
 
+// The member names of a vertex in one array of records (-1 for a name no record uses).
+struct VertexNames {
+    explicit VertexNames(const JsonRecords &records)
+        : x(records.nameIndex("x")), y(records.nameIndex("y")), in(records.nameIndex("in")),
+          out(records.nameIndex("out")) {}
+    int x, y, in, out;
+};
+
+bool finiteNumber(const json &value, double *out) {
+    if (!value.is_number()) return false;
+    *out = value.get<double>();
+    return std::isfinite(*out);
+}
+
+// A vertex read straight from its record. False for anything the checks below would refuse, which
+// are then run on the element as a value to say why.
+bool recordVertex(const JsonRecords &records, std::size_t i, const VertexNames &names, PF_PathVertex *v) {
+    bool x = false, y = false;
+    for (std::size_t at = records.firstMember(i); at < records.endMember(i); ++at) {
+        const JsonRecords::Member *m = &records.member(at);
+        const int name = static_cast<int>(m->name);
+        if (name == names.x || name == names.y) {
+            if (m->length >= 0 || !finiteNumber(records.value(m->first), name == names.x ? &v->x : &v->y))
+                return false;
+            (name == names.x ? x : y) = true;
+        } else if (name == names.in || name == names.out) {
+            if (m->length != 2) return false;
+            double *dx = name == names.in ? &v->tan_in_x : &v->tan_out_x;
+            double *dy = name == names.in ? &v->tan_in_y : &v->tan_out_y;
+            if (!finiteNumber(records.value(m->first), dx) || !finiteNumber(records.value(m->first + 1), dy))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return x && y;
+}
+
 class MaskJsonReader {
 public:
-    explicit MaskJsonReader(const std::string &where) : where_(where) {}
+    MaskJsonReader(const std::string &where, const JsonRecordArrays &records) : where_(where), records_(records) {}
 
     headless::AnimatedMask read(const json &root) {
         requireObject(root, "the file", {"closed", "vertices", "keyframes"});
@@ -63,20 +101,33 @@ private:
         *dy = number(pair[1], name + "[1]");
     }
 
+    PF_PathVertex vertex(const json &v, const std::string &name) const {
+        requireObject(v, name, {"x", "y", "in", "out"});
+        if (!v.contains("x") || !v.contains("y")) fail(name + " needs \"x\" and \"y\"");
+        PF_PathVertex vertex{};
+        vertex.x = number(v["x"], name + ".x");
+        vertex.y = number(v["y"], name + ".y");
+        offset(v, "in", name, &vertex.tan_in_x, &vertex.tan_in_y);
+        offset(v, "out", name, &vertex.tan_out_x, &vertex.tan_out_y);
+        return vertex;
+    }
+
     std::vector<PF_PathVertex> vertices(const json &list, const std::string &where) const {
-        if (!list.is_array()) fail(where + " must be an array");
         std::vector<PF_PathVertex> result;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string name = where + "[" + std::to_string(i) + "]";
-            const json &v = list[i];
-            requireObject(v, name, {"x", "y", "in", "out"});
-            if (!v.contains("x") || !v.contains("y")) fail(name + " needs \"x\" and \"y\"");
-            PF_PathVertex vertex{};
-            vertex.x = number(v["x"], name + ".x");
-            vertex.y = number(v["y"], name + ".y");
-            offset(v, "in", name, &vertex.tan_in_x, &vertex.tan_in_y);
-            offset(v, "out", name, &vertex.tan_out_x, &vertex.tan_out_y);
-            result.push_back(vertex);
+        if (const JsonRecords *records = records_.of(list)) {
+            result.reserve(records->size());
+            const VertexNames names(*records);
+            json scratch;
+            for (std::size_t i = 0; i < records->size(); ++i) {
+                PF_PathVertex v{};
+                if (!recordVertex(*records, i, names, &v))
+                    v = vertex(records->element(i, scratch), where + "[" + std::to_string(i) + "]");
+                result.push_back(v);
+            }
+        } else {
+            if (!list.is_array()) fail(where + " must be an array");
+            for (std::size_t i = 0; i < list.size(); ++i)
+                result.push_back(vertex(list[i], where + "[" + std::to_string(i) + "]"));
         }
         if (result.size() < 2) fail(where + " needs at least two vertices");
         return result;
@@ -100,20 +151,29 @@ private:
     }
 
     std::string where_;
+    const JsonRecordArrays &records_;
 };
 
 }  // namespace
 
+const std::vector<JsonPath> &maskVertexPaths() {
+    static const std::vector<JsonPath> paths{{"vertices"}, {"keyframes", "*", "vertices"}};
+    return paths;
+}
+
 headless::AnimatedMask parseMaskJson(const std::string &text, const std::string &source) {
-    return maskFromJson(parseStrictJson(text, "mask file " + source), "mask file " + source);
+    const StrictJson file = parseStrictJson(text, "mask file " + source, maskVertexPaths());
+    return maskFromJson(file.value, file.records, "mask file " + source);
 }
 
 headless::AnimatedMask readMaskFile(const std::string &path) {
-    return maskFromJson(readStrictJsonFile(path, "mask file"), "mask file " + path);
+    const StrictJson file = readStrictJsonFile(path, "mask file", maskVertexPaths());
+    return maskFromJson(file.value, file.records, "mask file " + path);
 }
 
-headless::AnimatedMask maskFromJson(const nlohmann::json &value, const std::string &where) {
-    return MaskJsonReader(where).read(value);
+headless::AnimatedMask maskFromJson(const nlohmann::json &value, const JsonRecordArrays &records,
+                                    const std::string &where) {
+    return MaskJsonReader(where, records).read(value);
 }
 
 }  // namespace vellora_render

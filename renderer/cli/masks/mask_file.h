@@ -20,10 +20,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "headless/mask_keyframes.h"
+#include "renderer/cli/strict_json_file.h"
 
 namespace vellora_render {
 
@@ -33,8 +35,12 @@ headless::AnimatedMask readMaskFile(const std::string &path);
 // The same from the file's text; `source` names it in messages.
 headless::AnimatedMask parseMaskJson(const std::string &text, const std::string &source);
 
-// The same from a value already read (a mask object in a controls file); messages start with
-// `where` ("controls file PATH: masks[0]").
-headless::AnimatedMask maskFromJson(const nlohmann::json &value, const std::string &where);
+// The paths of a mask object's vertex arrays, which its reader takes as records (json_records.h).
+const std::vector<JsonPath> &maskVertexPaths();
+
+// The same from a value already read (a mask object in a controls file), whose vertex arrays may be
+// among `records`; messages start with `where` ("controls file PATH: masks[0]").
+headless::AnimatedMask maskFromJson(const nlohmann::json &value, const JsonRecordArrays &records,
+                                    const std::string &where);
 
 }  // namespace vellora_render
