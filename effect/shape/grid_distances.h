@@ -1,11 +1,13 @@
-// Inside distances on a reduced grid, counted as the layer's own pixels count them.
+// Inside distances and extents on a reduced grid, counted as the layer's own pixels count them.
 //
-// The distance transform gives the first inside pixel of any grid 1 and adds 1 per pixel inwards, so
-// a pixel's distance is about its centre's depth below the outline plus one pixel. At full resolution
-// that pixel is a layer pixel; on a grid of n times coarser pixels it is n layer pixels, and every
-// depth the shading reads (rim, falloff, light stroke) would sit n - 1 layer pixels deeper than in the
-// frame the preview stands for. Taking 1 - 1/n of a grid pixel off each inside distance puts them
-// back where the layer pixels have them. At full resolution nothing changes.
+// The distance transform gives the first inside pixel of any grid 1 and adds 1 per pixel inwards:
+// a pixel's distance is its centre's depth below the outline rounded up past the half pixel. At
+// full resolution those are layer pixels, and the preview must show the mean of what the layer
+// pixels under each grid pixel show. So on a grid n times coarser each inside pixel gets the mean of
+// the distances its n layer pixels across would get at full resolution, found from its centre's
+// depth below the outline (the edge pixels' coverage says where the outline crosses them, and the
+// depth grows inwards from there as the distance does). Extents count every pixel they span whole,
+// and lose the extra width a coarser pixel adds. At full resolution nothing changes.
 #pragma once
 
 #include "effect/records/mask_field.h"
@@ -13,8 +15,11 @@
 
 VELLORA_NAMESPACE_BEGIN
 
-// Every inside distance and the largest one, less 1 - grid.length grid pixels; inside distances stay
-// above 0 (they were at least 1).
+// In grid pixels, as before; inside distances stay above 0.
 void alignGridDistances(VelloraMaskField &field, const RenderScale &grid);
+
+// The mean of the full-resolution distances of the `across` layer pixels whose middle lies `depth`
+// layer pixels below the outline (pixels outside count 0).
+double layerMeanDistance(double depth, int across);
 
 VELLORA_NAMESPACE_END
