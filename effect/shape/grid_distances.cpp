@@ -85,7 +85,7 @@ void alignGridDistances(VelloraMaskField &field, const RenderScale &grid) {
 
     RasterVector<double> depth;
     EdgeDepths(field, depth).run();
-    const int across = static_cast<int>(std::lround(1.0 / grid.length));
+    const int across = layerPixelsAcross(grid);
     // The least the mean can be for a pixel the outline touches: its innermost layer pixel is 1.
     const double least = 1.0 / across;
     double maxDistance = 0.0;
