@@ -10,8 +10,11 @@ VELLORA_NAMESPACE_BEGIN
 namespace {
 
 constexpr double kDiagonalStep = 1.4142135623730951;
-// Coverage comes in steps of 1/255 or finer: a depth this close to a whole layer pixel is on it.
-constexpr double kDepthTolerance = 1e-6;
+// Coverage comes from the host's matte in steps of 1/255 or finer, so an edge pixel's centre depth
+// is known to that step of a grid pixel: an outline that runs along a layer pixels' border (a mask
+// on whole coordinates) must not be taken for one just past it, which would count a whole layer
+// pixel more or less all along the edge.
+constexpr double kCoverageStep = 1.0 / 255.0;
 
 // Depth of each inside pixel's centre below the outline, in grid pixels: a pixel on the edge (distance
 // 1) is covered c from its inner side, so its centre lies c - 1/2 deep; deeper pixels add the
@@ -64,13 +67,13 @@ private:
 
 }  // namespace
 
-double layerMeanDistance(double depth, int across) {
+double layerMeanDistance(double depth, int across, double tolerance) {
     // A layer pixel whose centre lies t below the outline has distance ceil(t + 1/2) at full
     // resolution (the first pixel the outline touches is 1), and 0 outside.
     double sum = 0.0;
     for (int k = 0; k < across; ++k) {
         const double t = depth + k - 0.5 * (across - 1);
-        const double d = std::ceil(t + 0.5 - kDepthTolerance);
+        const double d = std::ceil(t + 0.5 - tolerance);
         sum += d > 0.0 ? d : 0.0;
     }
     return sum / across;
@@ -88,10 +91,11 @@ void alignGridDistances(VelloraMaskField &field, const RenderScale &grid) {
     const int across = layerPixelsAcross(grid);
     // The least the mean can be for a pixel the outline touches: its innermost layer pixel is 1.
     const double least = 1.0 / across;
+    const double tolerance = kCoverageStep / grid.length;
     double maxDistance = 0.0;
     for (std::size_t i = 0; i < depth.size(); ++i) {
         if (!(field.distance[i] > 0.0)) continue;
-        double mean = layerMeanDistance(depth[i] / grid.length, across);
+        double mean = layerMeanDistance(depth[i] / grid.length, across, tolerance);
         if (mean < least) mean = least;
         const double d = mean * grid.length;
         field.distance[i] = d;

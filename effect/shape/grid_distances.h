@@ -19,7 +19,8 @@ VELLORA_NAMESPACE_BEGIN
 void alignGridDistances(VelloraMaskField &field, const RenderScale &grid);
 
 // The mean of the full-resolution distances of the `across` layer pixels whose middle lies `depth`
-// layer pixels below the outline (pixels outside count 0).
-double layerMeanDistance(double depth, int across);
+// layer pixels below the outline (pixels outside count 0); a depth within `tolerance` of a layer
+// pixel's border counts as on it.
+double layerMeanDistance(double depth, int across, double tolerance);
 
 VELLORA_NAMESPACE_END
