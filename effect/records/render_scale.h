@@ -4,6 +4,8 @@
 // the frost's blur) must be drawn n times shorter to look as it does at full resolution.
 #pragma once
 
+#include <cmath>
+
 #include "hostapi/host.h"
 #include "effect/variant/code_paths.h"
 
@@ -26,6 +28,12 @@ struct RenderScale {
 // From the host's downsample factors. A factor the host cannot mean (num or den not above 0, or
 // above 1) counts as full resolution.
 RenderScale renderScaleOf(const PF_RationalScale &downsampleX, const PF_RationalScale &downsampleY);
+
+// How many layer pixels one grid pixel spans, as a whole number (1 at full resolution, 2 at Half);
+// lengths without direction, so from the geometric mean of the two factors.
+inline int layerPixelsAcross(const RenderScale &scale) {
+    return scale.length < 1.0 ? static_cast<int>(std::lround(1.0 / scale.length)) : 1;
+}
 
 // The layer pixel that grid pixel i stands for: the first of the layer pixels it covers,
 // floor(i x den / num).

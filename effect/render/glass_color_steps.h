@@ -186,18 +186,32 @@ struct SmoothEdges {
     }
 };
 
+// The stroke's inner edge fades over about one layer pixel. On a reduced grid a pixel spans `across`
+// layer pixels inwards, one layer pixel apart in distance, each of which the full frame lights by its
+// own distance: the pixel shows their mean, not the band at its middle.
+inline double bandOverFootprint(const SmoothEdges &band, double d, const LightStroke &stroke) {
+    double sum = 0.0;
+    for (int k = 0; k < stroke.across; ++k) sum += band.at(d + (k - 0.5 * (stroke.across - 1)) * stroke.layerPixel);
+    return sum / stroke.across;
+}
+
 // Lights the rim where the normal lies along the light axis (both sides of the shape).
-inline void addLightStroke(const LightInputs &in, GlassLanes &g) {
+template <bool Reduced>
+void lightStrokeLanes(const LightInputs &in, GlassLanes &g) {
     const SmoothEdges band(in.stroke.stroke, in.stroke.fadeEnd);
     const SmoothEdges lit(in.lengthLow, in.lengthHigh);
     for (int i = 0; i < g.count; ++i) {
         const double facing = std::fabs(g.nx[i] * in.lightCos + g.ny[i] * in.lightSin);
-        const double amount =
-            glassClamp(in.stroke.strength * (1 - band.at(g.lightDistance[i])) * lit.at(facing), 0, 1);
+        const double dark = Reduced ? bandOverFootprint(band, g.lightDistance[i], in.stroke) : band.at(g.lightDistance[i]);
+        const double amount = glassClamp(in.stroke.strength * (1 - dark) * lit.at(facing), 0, 1);
         g.colorR[i] = g.colorR[i] + (in.white - g.colorR[i]) * amount;
         g.colorG[i] = g.colorG[i] + (in.white - g.colorG[i]) * amount;
         g.colorB[i] = g.colorB[i] + (in.white - g.colorB[i]) * amount;
     }
+}
+
+inline void addLightStroke(const LightInputs &in, GlassLanes &g) {
+    in.stroke.across > 1 ? lightStrokeLanes<true>(in, g) : lightStrokeLanes<false>(in, g);
 }
 
 // The grain is grey: the same value on the three colours.

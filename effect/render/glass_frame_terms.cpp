@@ -19,7 +19,8 @@ LightStroke lightStrokeOf(const GlassInfo &info, double glassScale) {
     const double b = 1.15 + 5.35 * glassClamp(info.strokeWidth * 0.01, 0, 1);
     const double stroke = a * b;
     const double length = info.scale.length;
-    return {stroke * length, (0.3 * a + 0.7 + stroke) * length, glassClamp(info.intensity * 0.01, 0, 1)};
+    return {stroke * length, (0.3 * a + 0.7 + stroke) * length, glassClamp(info.intensity * 0.01, 0, 1),
+            layerPixelsAcross(info.scale), length};
 }
 
 }  // namespace

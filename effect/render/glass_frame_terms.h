@@ -12,6 +12,8 @@ struct LightStroke {
     double stroke;    // width of the stroke in pixels of the render's grid
     double fadeEnd;   // where the stroke has faded out
     double strength;  // intensity as a fraction
+    int across;         // layer pixels a grid pixel spans (1 at full resolution)
+    double layerPixel;  // one layer pixel in grid pixels
 };
 
 struct GlassFrameTerms {

@@ -9,6 +9,7 @@
 #include "effect/shape/shape_host_resources.h"
 #include "effect/memory/scratch_vectors.h"
 #include "effect/shape/coverage_raster.h"
+#include "effect/shape/grid_distances.h"
 #include "effect/shape/path_pixel_bounds.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -140,6 +141,7 @@ PF_Err fetchShape(PF_InData *in_data, PF_ParamDef *params[], const PF_LayerDef &
     bool built = false;
     const PF_Err result = scanConvert(scan, path, fetch.field, built);
     if (built) {
+        alignGridDistances(fetch.field, renderScaleOf(in_data->downsample_x, in_data->downsample_y));
         fetch.field.segmentCount = segmentCount;
         fetch.shape.usable = true;
     }

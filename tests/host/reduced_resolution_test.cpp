@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "glass_scene.h"
 #include "headless/host.h"
@@ -130,16 +131,30 @@ TEST_P(ReducedRender, MatteIsTheOutlineDrawnOnTheReducedGrid) {
 }
 
 // A Half or Quarter render looks like the full render seen at that size. The floors are a
-// correctness check, not the benchmark's goal: on this layer the scaled modules measured at least
-// 31.7 dB (Half) and 27.3 dB (Quarter) on every scene, a module that leaves its lengths unscaled
-// 25.3 and 20.8 dB on the rim and stroke.
+// correctness check, not the benchmark's goal; on this layer the modules measured (Half, Quarter):
+// frost 54.8 and 55.4 dB, rim and stroke 34.5 and 33.4, refraction and dispersion 34.3 and 32.8,
+// everything 56.7 and 55.7. Inside distances counted in grid pixels as at full resolution gave 31.7
+// and 27.3 at worst; a light stroke drawn at the middle of each grid pixel rather than over the layer
+// pixels it spans, 45.4 dB on frost; a module that leaves its lengths unscaled, 25.3 and 20.8.
 TEST_P(ReducedRender, PreviewIsCloseToTheFullRenderReducedByTheSameBox) {
+    const struct {
+        const char *scene;
+        double half, quarter;
+    } floors[] = {
+        {"frost", 51, 51},
+        {"thick rim and stroke", 33, 31},
+        {"strong refraction and dispersion", 33, 31},
+        {"everything", 52, 52},
+    };
     World layer(960, 540, false);
     preview_scenes::paintLayer(layer);
-    for (const preview_scenes::Scene &scene : preview_scenes::scenes()) {
-        SCOPED_TRACE(scene.name);
-        EXPECT_GE(preview_scenes::previewPsnr(host, scene, layer, 2), 30.0);
-        EXPECT_GE(preview_scenes::previewPsnr(host, scene, layer, 4), 26.0);
+    const std::vector<preview_scenes::Scene> scenes = preview_scenes::scenes();
+    ASSERT_EQ(scenes.size(), sizeof floors / sizeof floors[0]);
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        SCOPED_TRACE(scenes[i].name);
+        ASSERT_EQ(scenes[i].name, floors[i].scene);
+        EXPECT_GE(preview_scenes::previewPsnr(host, scenes[i], layer, 2), floors[i].half);
+        EXPECT_GE(preview_scenes::previewPsnr(host, scenes[i], layer, 4), floors[i].quarter);
     }
 }
 
