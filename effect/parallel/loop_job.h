@@ -6,10 +6,28 @@
 #include <cstdint>
 #include <exception>
 
+#include "effect/parallel/loop_interrupt.h"
 #include "effect/parallel/loop_plan.h"
 #include "effect/parallel/loop_state.h"
 
 VELLORA_NAMESPACE_BEGIN
+
+// Runs body(i) for i in [first, last) for a render that can be stopped: on the render's own thread
+// the host is asked before every band of indices; on any thread the indices left are skipped once
+// the stop flag is up (the render's thread then throws the host's code).
+template <class Body>
+void velloraRunWatched(long first, long last, const Body &body, VelloraInterrupt &interrupt, long band) {
+    const bool asks = velloraRenderInterrupt() == &interrupt;
+    long untilCheck = 0;
+    for (long i = first; i < last; ++i) {
+        if (interrupt.stopped()) return;
+        if (asks && untilCheck-- == 0) {
+            interrupt.check(static_cast<double>(i - first) / static_cast<double>(last - first));
+            untilCheck = band - 1;
+        }
+        body(i);
+    }
+}
 
 template <class Body>
 struct VelloraLoopJob {
@@ -18,6 +36,8 @@ struct VelloraLoopJob {
     uint32_t chunks;
     const Body *body;
     std::exception_ptr errors[kVelloraMaxTasks];
+    VelloraInterrupt *interrupt = nullptr;  // null: the render cannot be stopped
+    long band = 1;                          // indices between two questions to the host
 
     // Runs chunk t with the inside flag set; the first exception of the chunk ends the chunk and
     // waits in the task's slot until every task has finished.
@@ -27,7 +47,11 @@ struct VelloraLoopJob {
         const bool saved = velloraInsideWorker();
         velloraInsideWorker() = true;
         try {
-            for (long i = first; i < last; ++i) (*body)(i);
+            if (interrupt == nullptr) {
+                for (long i = first; i < last; ++i) (*body)(i);
+            } else {
+                velloraRunWatched(first, last, *body, *interrupt, band);
+            }
         } catch (...) {
             errors[t] = std::current_exception();
         }
@@ -36,6 +60,13 @@ struct VelloraLoopJob {
 
     static void run(void *job, size_t t) {
         static_cast<VelloraLoopJob *>(job)->runChunk(static_cast<unsigned>(t));
+    }
+
+    bool hasError() const {
+        for (uint32_t t = 0; t < chunks; ++t) {
+            if (errors[t]) return true;
+        }
+        return false;
     }
 
     // The exception of the lowest-numbered task that has one; later ones are dropped.

@@ -2,7 +2,8 @@
 // done. Small ranges, a single processor, a call from inside another loop's task and a pool already
 // booked by other loops all run the range on the calling thread. Otherwise the range is cut into
 // contiguous chunks, one per task, and the back end runs them (the caller takes part); the first
-// exception of the lowest-numbered task is rethrown after every task has ended.
+// exception of the lowest-numbered task is rethrown after every task has ended. A render that can be
+// stopped (loop_interrupt.h) is asked between bands of indices and stops its tasks early.
 //
 // cost is the work one index stands for (pixels), grain the work that justifies one task.
 #pragma once
@@ -36,6 +37,21 @@ void velloraDispatch(Job &job) {
 #endif
 }
 
+// A render that can be stopped hands the range out a band at a time, each task taking about one
+// band of checks: the render's thread asks the host at the start of every band, and never waits
+// longer than a band for the pool before it can ask again.
+template <class Job>
+void velloraDispatchInBands(Job &job, long end, unsigned tasks) {
+    const long step = job.band * static_cast<long>(tasks);
+    for (long first = job.begin; first < end && !job.interrupt->stopped(); first += step) {
+        job.begin = first;
+        job.count = end - first < step ? end - first : step;
+        job.chunks = job.count < static_cast<long>(tasks) ? static_cast<uint32_t>(job.count) : tasks;
+        velloraDispatch(job);
+        if (job.hasError()) return;
+    }
+}
+
 template <class Body>
 void velloraParallelFor(long begin, long end, long cost, long grain, const Body &body) {
     if (end <= begin) return;
@@ -45,12 +61,19 @@ void velloraParallelFor(long begin, long end, long cost, long grain, const Body 
     unsigned tasks = velloraTasksByWork(count, cost, grain, cap);
     tasks = (tasks < 2 || velloraInsideWorker()) ? 0
                                                : velloraReserveTasks(velloraBusyWorkers(), cap, tasks);
+    VelloraInterrupt *interrupt = velloraRenderInterrupt();
+    const long band = velloraCheckBand(cost);
     if (tasks < 2) {
+        if (interrupt != nullptr) return velloraRunWatched(begin, end, body, *interrupt, band);
         for (long i = begin; i < end; ++i) body(i);
         return;
     }
-    VelloraLoopJob<Body> job{begin, count, tasks, &body, {}};
-    velloraDispatch(job);
+    VelloraLoopJob<Body> job{begin, count, tasks, &body, {}, interrupt, band};
+    if (interrupt == nullptr) {
+        velloraDispatch(job);
+    } else {
+        velloraDispatchInBands(job, end, tasks);
+    }
     velloraBusyWorkers().fetch_sub(tasks);
     job.rethrowFirstError();
 }

@@ -44,9 +44,8 @@ bool buildFromMatte(const ShapeScan &scan, const PF_EffectWorld &matte, VelloraM
     } else {
         RasterVector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
                                                : matteCoverageRaster<PF_Pixel>(matte, width, height);
-        const bool built = velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
-        giveBackScratchVector(raster);
-        return built;
+        const ScratchVectorReturn<double> shelved{raster};
+        return velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
     }
 }
 

@@ -1,4 +1,5 @@
 // vellora-render: drives the effect module through the headless host from the command line.
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "renderer/cli/cli_options.h"
 #include "renderer/cli/controls_report.h"
 #include "renderer/cli/error_text.h"
+#include "renderer/cli/frame_stop.h"
 #include "renderer/cli/exit_codes.h"
 #include "renderer/imagefiles/input_error.h"
 #ifndef _WIN32
@@ -74,6 +76,8 @@ int main(int argc, char **argv) {
     // Before any thread starts, so that every thread leaves the stopping signals to the cleanup.
     // (On Windows a failed write removes its own temporary file; there is no such cleanup.)
     installInterruptCleanup();
+    // A frame stops at the effect's next check, far within this.
+    setBeforeCleanup([] { stopFramesUnderway(std::chrono::seconds(2)); });
 #endif
     try {
         const std::string module = defaultModule();
