@@ -7,9 +7,12 @@
 //                  in the process's processor time, which a busy machine disturbs less.
 //   stop_latency - the host starts saying "stop" at 5 %, 15 %, ... 95 % of the frame's time (a
 //                  thread sets the user's stop flag; the host's abort and progress read it) and the
-//                  time from then until the render command returns is taken. Counters: the frame's
-//                  time, the worst latency, the bound max(5 % of the frame, 20 ms), and
-//                  latency_over_bound (worst / bound; goal: at most 1).
+//                  time from then until the render command returns is taken. Each stop is judged
+//                  against a whole frame rendered just before it. Counters: the mean frame's time,
+//                  the worst latency, latency_over_bound (the worst latency over its frame's bound
+//                  max(5 % of the frame, 20 ms); goal: at most 1), and the longest wait between two
+//                  questions in a whole frame with the progress report it ended at (thousandths of
+//                  the frame: 0-100 the shape, 100-500 the frost, 500-550 the tables, then the rows).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -122,26 +125,59 @@ double stopLatency(Host &host, World &input, World &output, double after) {
     return std::chrono::duration<double>(ended - deadline).count();
 }
 
+// The longest wait between two questions to the host in one whole frame, and the span of the frame
+// (thousandths, as reported) where it ended: the stop latency can be no shorter.
+struct Gap {
+    double seconds = 0;
+    A_long at = 0;
+};
+
+Gap longestGap(Host &host, World &input, World &output) {
+    RenderRequest request = frostRequest(true);
+    Clock::time_point last = Clock::now();
+    Gap gap;
+    request.onProgress = [&](A_long current, A_long) {
+        const Clock::time_point now = Clock::now();
+        const double seconds = std::chrono::duration<double>(now - last).count();
+        if (seconds > gap.seconds) gap = Gap{seconds, current};
+        last = now;
+    };
+    if (host.render(request, input, output) != PF_Err_NONE) throw std::runtime_error("render failed");
+    const double tail = std::chrono::duration<double>(Clock::now() - last).count();
+    if (tail > gap.seconds) gap = Gap{tail, 1000};
+    return gap;
+}
+
+// Each stop is judged against a whole frame rendered just before it, so a machine whose load
+// changes during the run moves the bound with the latency.
 void stopLatencyBench(benchmark::State &state) {
     Host &host = hostFor(static_cast<int>(state.range(0)));
     World input(kWidth, kHeight, false), output(kWidth, kHeight, false);
     input.fillPattern(7);
-    const double frame = secondsOf(host, frostRequest(true), input, output);
-    double worst = 0;
-    long unstopped = 0;
+    secondsOf(host, frostRequest(true), input, output);  // pool threads started, pages touched
+    double worstOverBound = 0, worst = 0, frameSum = 0;
+    long unstopped = 0, trials = 0;
+    Gap widest;
     for (auto _ : state) {
         for (int tenth = 0; tenth < 10; ++tenth) {
+            const double frame = secondsOf(host, frostRequest(true), input, output);
             const double latency = stopLatency(host, input, output, frame * (0.05 + 0.1 * tenth));
             if (latency < 0) ++unstopped;
             worst = std::max(worst, latency);
+            worstOverBound = std::max(worstOverBound, latency / std::max(0.05 * frame, 0.020));
+            frameSum += frame;
+            ++trials;
         }
+        const Gap gap = longestGap(host, input, output);
+        if (gap.seconds > widest.seconds) widest = gap;
     }
-    const double bound = std::max(0.05 * frame, 0.020);
+    const double frame = frameSum / static_cast<double>(trials);
     state.counters["frame_ms"] = 1000.0 * frame;
     state.counters["worst_latency_ms"] = 1000.0 * worst;
-    state.counters["bound_ms"] = 1000.0 * bound;
-    state.counters["latency_over_bound"] = worst / bound;
+    state.counters["latency_over_bound"] = worstOverBound;
     state.counters["frames_not_stopped"] = static_cast<double>(unstopped);
+    state.counters["longest_gap_ms"] = 1000.0 * widest.seconds;
+    state.counters["longest_gap_ends_at"] = static_cast<double>(widest.at);
 }
 
 void moduleArgs(benchmark::internal::Benchmark *b) {

@@ -8,6 +8,7 @@
 #include "effect/shape/mask_field_build.h"
 #include "effect/shape/shape_host_resources.h"
 #include "effect/memory/scratch_vectors.h"
+#include "effect/parallel/loop_interrupt.h"
 #include "effect/shape/coverage_raster.h"
 #include "effect/shape/path_pixel_bounds.h"
 
@@ -60,6 +61,7 @@ PF_Err maskAndBuild(const ShapeScan &scan, CheckedOutPath &path, ScratchWorld &m
     const PF_Err err = mask->PF_MaskWorldWithPath(scan.in_data->effect_ref, path.outlineAddress(), 0.0, 0.0,
                                                   false, 1.0, scan.in_data->quality, &matte.world(), &box);
     if (err != PF_Err_NONE) return err;
+    velloraCheckInterruptStep(0.5, 1.0);
     if (matte.hasPixels()) built = buildFromMatte(scan, matte.world(), field);
     return PF_Err_NONE;
 }
@@ -73,7 +75,9 @@ PF_Err scanConvert(const ShapeScan &scan, CheckedOutPath &path, VelloraMaskField
     {
         ScratchWorld matte(*scan.in_data);
         result = matte.create(scan.output.width, scan.output.height, scan.deep);
+        velloraCheckInterruptStep(0.1, 0.2);
         if (result == PF_Err_NONE && matte.hasPixels()) result = fillOpaqueWhite(scan, matte.world());
+        velloraCheckInterruptStep(0.2, 0.5);
         if (result == PF_Err_NONE) result = maskAndBuild(scan, path, matte, field, built);
         result = keepFirst(result, matte.dispose());
     }
