@@ -113,8 +113,11 @@ double stopLatency(Host &host, World &input, World &output, double after) {
     request.stop = &stop;
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(after));
+    // Timed from the moment the flag is up: a busy machine may wake the stopper late.
+    Clock::time_point raised;
     std::thread stopper([&] {
         std::this_thread::sleep_until(deadline);
+        raised = Clock::now();
         stop = true;
     });
     const PF_Err err = host.render(request, input, output);
@@ -122,7 +125,7 @@ double stopLatency(Host &host, World &input, World &output, double after) {
     stopper.join();
     if (err == PF_Err_NONE) return -1;
     if (err != PF_Interrupt_CANCEL) throw std::runtime_error("stopped with another code");
-    return std::chrono::duration<double>(ended - deadline).count();
+    return std::chrono::duration<double>(ended - raised).count();
 }
 
 // The longest wait between two questions to the host in one whole frame, and the span of the frame
@@ -130,6 +133,7 @@ double stopLatency(Host &host, World &input, World &output, double after) {
 struct Gap {
     double seconds = 0;
     A_long at = 0;
+    long questions = 0;  // progress calls in the frame
 };
 
 Gap longestGap(Host &host, World &input, World &output) {
@@ -139,12 +143,13 @@ Gap longestGap(Host &host, World &input, World &output) {
     request.onProgress = [&](A_long current, A_long) {
         const Clock::time_point now = Clock::now();
         const double seconds = std::chrono::duration<double>(now - last).count();
-        if (seconds > gap.seconds) gap = Gap{seconds, current};
+        ++gap.questions;
+        if (seconds > gap.seconds) gap = Gap{seconds, current, gap.questions};
         last = now;
     };
     if (host.render(request, input, output) != PF_Err_NONE) throw std::runtime_error("render failed");
     const double tail = std::chrono::duration<double>(Clock::now() - last).count();
-    if (tail > gap.seconds) gap = Gap{tail, 1000};
+    if (tail > gap.seconds) gap = Gap{tail, 1000, gap.questions};
     return gap;
 }
 
@@ -156,7 +161,7 @@ void stopLatencyBench(benchmark::State &state) {
     input.fillPattern(7);
     secondsOf(host, frostRequest(true), input, output);  // pool threads started, pages touched
     double worstOverBound = 0, worst = 0, frameSum = 0;
-    long unstopped = 0, trials = 0;
+    long unstopped = 0, trials = 0, questions = 0;
     Gap widest;
     for (auto _ : state) {
         for (int tenth = 0; tenth < 10; ++tenth) {
@@ -170,6 +175,7 @@ void stopLatencyBench(benchmark::State &state) {
         }
         const Gap gap = longestGap(host, input, output);
         if (gap.seconds > widest.seconds) widest = gap;
+        questions = gap.questions;
     }
     const double frame = frameSum / static_cast<double>(trials);
     state.counters["frame_ms"] = 1000.0 * frame;
@@ -178,13 +184,14 @@ void stopLatencyBench(benchmark::State &state) {
     state.counters["frames_not_stopped"] = static_cast<double>(unstopped);
     state.counters["longest_gap_ms"] = 1000.0 * widest.seconds;
     state.counters["longest_gap_ends_at"] = static_cast<double>(widest.at);
+    state.counters["questions_per_frame"] = static_cast<double>(questions);
 }
 
 void moduleArgs(benchmark::internal::Benchmark *b) {
     b->ArgName("macpaths")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(checksCost)->Apply(moduleArgs)->Iterations(4);
+BENCHMARK(checksCost)->Apply(moduleArgs)->Iterations(8);
 BENCHMARK(stopLatencyBench)->Apply(moduleArgs)->Iterations(1);
 
 }  // namespace

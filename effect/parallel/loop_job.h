@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 
@@ -38,19 +39,20 @@ struct VelloraLoopJob {
     std::exception_ptr errors[kVelloraMaxTasks];
     VelloraInterrupt *interrupt = nullptr;  // null: the render cannot be stopped
     long band = 1;                          // indices between two questions to the host
+    std::atomic<long> taken{0};             // a render that can be stopped: indices handed out
 
     // Runs chunk t with the inside flag set; the first exception of the chunk ends the chunk and
     // waits in the task's slot until every task has finished.
     void runChunk(unsigned t) noexcept {
-        const long first = velloraChunkStart(begin, count, chunks, t);
-        const long last = velloraChunkStart(begin, count, chunks, t + 1);
         const bool saved = velloraInsideWorker();
         velloraInsideWorker() = true;
         try {
             if (interrupt == nullptr) {
+                const long first = velloraChunkStart(begin, count, chunks, t);
+                const long last = velloraChunkStart(begin, count, chunks, t + 1);
                 for (long i = first; i < last; ++i) (*body)(i);
             } else {
-                velloraRunWatched(first, last, *body, *interrupt, band);
+                runBands();
             }
         } catch (...) {
             errors[t] = std::current_exception();
@@ -58,15 +60,23 @@ struct VelloraLoopJob {
         velloraInsideWorker() = saved;
     }
 
-    static void run(void *job, size_t t) {
-        static_cast<VelloraLoopJob *>(job)->runChunk(static_cast<unsigned>(t));
+    // A render that can be stopped: every task takes a band of indices at a time until none is
+    // left, so the render's thread, asking before each band it takes, never works or waits for
+    // much longer than a band between two questions, and one dispatch serves the whole range.
+    void runBands() {
+        const bool asks = velloraRenderInterrupt() == interrupt;
+        for (long first = taken.fetch_add(band); first < count; first = taken.fetch_add(band)) {
+            if (asks) interrupt->check(static_cast<double>(first) / static_cast<double>(count));
+            const long last = count - first < band ? count : first + band;
+            for (long i = first; i < last; ++i) {
+                if (interrupt->stopped()) return;
+                (*body)(begin + i);
+            }
+        }
     }
 
-    bool hasError() const {
-        for (uint32_t t = 0; t < chunks; ++t) {
-            if (errors[t]) return true;
-        }
-        return false;
+    static void run(void *job, size_t t) {
+        static_cast<VelloraLoopJob *>(job)->runChunk(static_cast<unsigned>(t));
     }
 
     // The exception of the lowest-numbered task that has one; later ones are dropped.

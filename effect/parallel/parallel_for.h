@@ -37,21 +37,6 @@ void velloraDispatch(Job &job) {
 #endif
 }
 
-// A render that can be stopped hands the range out a band at a time, each task taking about one
-// band of checks: the render's thread asks the host at the start of every band, and never waits
-// longer than a band for the pool before it can ask again.
-template <class Job>
-void velloraDispatchInBands(Job &job, long end, unsigned tasks) {
-    const long step = job.band * static_cast<long>(tasks);
-    for (long first = job.begin; first < end && !job.interrupt->stopped(); first += step) {
-        job.begin = first;
-        job.count = end - first < step ? end - first : step;
-        job.chunks = job.count < static_cast<long>(tasks) ? static_cast<uint32_t>(job.count) : tasks;
-        velloraDispatch(job);
-        if (job.hasError()) return;
-    }
-}
-
 template <class Body>
 void velloraParallelFor(long begin, long end, long cost, long grain, const Body &body) {
     if (end <= begin) return;
@@ -69,11 +54,7 @@ void velloraParallelFor(long begin, long end, long cost, long grain, const Body 
         return;
     }
     VelloraLoopJob<Body> job{begin, count, tasks, &body, {}, interrupt, band};
-    if (interrupt == nullptr) {
-        velloraDispatch(job);
-    } else {
-        velloraDispatchInBands(job, end, tasks);
-    }
+    velloraDispatch(job);
     velloraBusyWorkers().fetch_sub(tasks);
     job.rethrowFirstError();
 }
