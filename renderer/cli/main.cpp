@@ -17,6 +17,8 @@
 #ifndef _WIN32
 #include "renderer/imagefiles/linux/companion_files.h"
 #include "renderer/imagefiles/linux/interrupt_cleanup.h"
+#else
+#include "renderer/imagefiles/windows/console_stop.h"
 #endif
 #include "renderer/cli/render_run.h"
 #include "renderer/cli/usage_text.h"
@@ -72,12 +74,15 @@ int usageFailure(const std::string &message) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // A frame stops at the effect's next check, far within this.
+    void (*const stopFrames)() = [] { stopFramesUnderway(std::chrono::seconds(2)); };
 #ifndef _WIN32
     // Before any thread starts, so that every thread leaves the stopping signals to the cleanup.
-    // (On Windows a failed write removes its own temporary file; there is no such cleanup.)
     installInterruptCleanup();
-    // A frame stops at the effect's next check, far within this.
-    setBeforeCleanup([] { stopFramesUnderway(std::chrono::seconds(2)); });
+    setBeforeCleanup(stopFrames);
+#else
+    // A failed write removes its own temporary file; there is no other cleanup.
+    installConsoleStop(stopFrames);
 #endif
     try {
         const std::string module = defaultModule();
