@@ -3,7 +3,7 @@
 // Every callback and suite function of the headless host starts with enter("<its name>"): the call
 // is counted, and if a fault is armed for that name and this is the chosen call, the injected code
 // is returned and the call does nothing else. Names are the host's function names as the effect
-// calls them: "add_param", "copy", "new_world", "dispose_world", "fill", "fill16", "AcquireSuite",
+// calls them: "add_param", "abort", "progress", "copy", "new_world", "dispose_world", "fill", "fill16", "AcquireSuite",
 // "ReleaseSuite", and the path and mask suite functions ("PF_CheckoutPath", "MaskWorldWithPath", ...).
 // Thread safe: several renders may call into one host at once.
 #pragma once

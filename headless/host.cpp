@@ -33,6 +33,8 @@ Host::~Host() {
 PF_InData Host::makeInData(const RenderRequest &request, PF_ProgPtr ref, const PF_EffectWorld *input) {
     PF_InData in{};
     in.inter = interactCallbacks();
+    if (!request.offerAbort) in.inter.abort = nullptr;
+    if (!request.offerProgress) in.inter.progress = nullptr;
     in.utils = &utils_;
     in.effect_ref = ref;
     in.quality = request.quality;

@@ -1,6 +1,7 @@
 #include "headless/host_callbacks.h"
 
 #include "headless/host_call.h"
+#include "headless/render_request.h"
 #include "headless/unimplemented_slots.h"
 #include "headless/world_copy.h"
 
@@ -32,6 +33,25 @@ PF_Err disposeWorld(PF_ProgPtr ref, PF_EffectWorld *world) {
     return hostCall(ref, "dispose_world", [&](HostCall &call) { return call.services().worlds.dispose(world); });
 }
 
+// A render asks whether to stop: yes while the request's stop flag is set.
+PF_Err stopAnswer(const HostCall &call) {
+    const RenderRequest *request = call.request();
+    const bool stop = request != nullptr && request->stop != nullptr && request->stop->load();
+    return stop ? PF_Interrupt_CANCEL : PF_Err_NONE;
+}
+
+PF_Err abortCheck(PF_ProgPtr ref) {
+    return hostCall(ref, "abort", [&](HostCall &call) { return stopAnswer(call); });
+}
+
+PF_Err progress(PF_ProgPtr ref, A_long current, A_long total) {
+    return hostCall(ref, "progress", [&](HostCall &call) {
+        const RenderRequest *request = call.request();
+        if (request != nullptr && request->onProgress) request->onProgress(current, total);
+        return stopAnswer(call);
+    });
+}
+
 // The tables are laid out slot by slot as the host lays them out: the served slots hold our
 // functions, every other slot a function that records being called.
 PF_InteractCallbacks makeInteractCallbacks() {
@@ -39,6 +59,8 @@ PF_InteractCallbacks makeInteractCallbacks() {
     PF_UnusedCallback *slots = reinterpret_cast<PF_UnusedCallback *>(&inter);
     fillUnimplementedSlots(slots, 9, "inter", 0);
     inter.add_param = addParam;
+    inter.abort = abortCheck;
+    inter.progress = progress;
     return inter;
 }
 

@@ -2,6 +2,8 @@
 // control values that differ from the module's defaults, and the masks of the layer.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "headless/param_overrides.h"
@@ -35,6 +37,14 @@ struct RenderRequest {
     // With masks, a path control starts at its default choice (its dephault, 1 = the first mask);
     // without, at 0 (no mask), as on a layer that has none. Overrides win either way.
     std::shared_ptr<const LayerMasks> masks;
+
+    // The user's wish to stop: while it is set, abort and progress answer PF_Interrupt_CANCEL (an
+    // injected fault answers with its own code). onProgress hears every progress call the module
+    // makes, on the thread that renders. An offer turned off leaves that slot null.
+    const std::atomic<bool> *stop = nullptr;
+    std::function<void(A_long current, A_long total)> onProgress;
+    bool offerAbort = true;
+    bool offerProgress = true;
 };
 
 }  // namespace headless

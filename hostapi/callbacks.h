@@ -1,5 +1,5 @@
 // The two callback tables PF_InData carries: the interaction callbacks (inline, of which the effect
-// calls add_param) and the utility callbacks (by pointer, of which the effect calls copy, new_world
+// calls add_param, and abort and progress while it renders) and the utility callbacks (by pointer, of which the effect calls copy, new_world
 // and dispose_world). The host fills every slot; a slot the effect never calls is an opaque
 // function pointer that only keeps the later slots where the host put them.
 #pragma once
@@ -10,8 +10,9 @@ struct PF_InteractCallbacks {
     PF_UnusedCallback checkout_param;
     PF_UnusedCallback checkin_param;
     PF_Err (*add_param)(PF_ProgPtr effect_ref, A_long index, PF_ParamDef *def);
-    PF_UnusedCallback abort;
-    PF_UnusedCallback progress;
+    // Non-zero: the host wants the command to stop, and the effect returns that code.
+    PF_Err (*abort)(PF_ProgPtr effect_ref);
+    PF_Err (*progress)(PF_ProgPtr effect_ref, A_long current, A_long total);
     PF_UnusedCallback register_ui;
     PF_UnusedCallback checkout_layer_audio;
     PF_UnusedCallback checkin_layer_audio;

@@ -10,6 +10,7 @@
 #include "effect/frost/box_blur_tile.h"
 #include "effect/frost/floor_division.h"
 #include "effect/memory/scratch_vectors.h"
+#include "effect/parallel/loop_interrupt.h"
 #include "effect/parallel/parallel_for.h"
 #include "effect/variant/wide_vectors.h"
 
@@ -119,12 +120,16 @@ template <typename Pixel, typename Channel, typename Sum, typename Division>
 void blurPasses(Pixel *image, std::size_t size, long width, long height, long radius, long passes,
                 const Division &divide) {
     // Each horizontal pass writes every pixel of the scratch image before the vertical pass reads it.
+    // The scratch goes back to the shelf however the passes end (a stopped render among them).
     RasterVector<Pixel> scratch = takeScratchVector<Pixel>(size);
+    const ScratchVectorReturn<Pixel> shelved{scratch};
+    const double steps = 2.0 * static_cast<double>(passes);
     for (long pass = 0; pass < passes; ++pass) {
+        velloraCheckInterruptStep((2 * pass) / steps, (2 * pass + 1) / steps);
         horizontalPass<Pixel, Channel, Sum>(image, scratch.data(), width, height, radius, divide);
+        velloraCheckInterruptStep((2 * pass + 1) / steps, (2 * pass + 2) / steps);
         verticalPass<Pixel, Channel, Sum>(scratch.data(), image, width, height, radius, divide);
     }
-    giveBackScratchVector(scratch);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "effect/frost/frost_margin.h"
 #include "hostapi/pixel_traits.h"
 #include "effect/memory/scratch_vectors.h"
+#include "effect/parallel/loop_interrupt.h"
 #include "effect/parallel/parallel_for.h"
 
 VELLORA_NAMESPACE_BEGIN
@@ -60,6 +61,7 @@ void buildBoxBlurROI(PF_LayerDef *input, const VelloraMaskField &field, const Gl
     resizeScratchVector(out->pixels,
                         filled ? static_cast<std::size_t>(out->width) * static_cast<std::size_t>(out->height) : 0);
     if (!filled) return;
+    velloraCheckInterruptStep(0, 0);  // the copy is the backdrop's least part; the blur has the rest
     copyBackdrop(*input, out);
     velloraFrostBoxBlur<T, C, long long>(&out->pixels, out->width, out->height, r, kFrostPasses);
 }

@@ -120,3 +120,15 @@ void giveBackScratchVector(RasterVector<T> &v) noexcept {
 }
 
 VELLORA_NAMESPACE_END
+
+VELLORA_NAMESPACE_BEGIN
+
+// Gives a frame's buffer back to the shelf however the frame ends (a failure or a stopped render
+// included), so that the next frame finds the shelf as a finished frame leaves it.
+template <typename T>
+struct ScratchVectorReturn {
+    RasterVector<T> &vector;
+    ~ScratchVectorReturn() { giveBackScratchVector(vector); }
+};
+
+VELLORA_NAMESPACE_END

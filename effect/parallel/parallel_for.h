@@ -2,7 +2,8 @@
 // done. Small ranges, a single processor, a call from inside another loop's task and a pool already
 // booked by other loops all run the range on the calling thread. Otherwise the range is cut into
 // contiguous chunks, one per task, and the back end runs them (the caller takes part); the first
-// exception of the lowest-numbered task is rethrown after every task has ended.
+// exception of the lowest-numbered task is rethrown after every task has ended. A render that can be
+// stopped (loop_interrupt.h) is asked between bands of indices and stops its tasks early.
 //
 // cost is the work one index stands for (pixels), grain the work that justifies one task.
 #pragma once
@@ -45,11 +46,14 @@ void velloraParallelFor(long begin, long end, long cost, long grain, const Body 
     unsigned tasks = velloraTasksByWork(count, cost, grain, cap);
     tasks = (tasks < 2 || velloraInsideWorker()) ? 0
                                                : velloraReserveTasks(velloraBusyWorkers(), cap, tasks);
+    VelloraInterrupt *interrupt = velloraRenderInterrupt();
+    const long band = velloraCheckBand(cost);
     if (tasks < 2) {
+        if (interrupt != nullptr) return velloraRunWatched(begin, end, body, *interrupt, band);
         for (long i = begin; i < end; ++i) body(i);
         return;
     }
-    VelloraLoopJob<Body> job{begin, count, tasks, &body, {}};
+    VelloraLoopJob<Body> job{begin, count, tasks, &body, {}, interrupt, band};
     velloraDispatch(job);
     velloraBusyWorkers().fetch_sub(tasks);
     job.rethrowFirstError();

@@ -6,6 +6,7 @@
 #include "hostapi/pixel_traits.h"
 #include "effect/memory/scratch_vectors.h"
 #include "effect/optics/depth_falloff.h"
+#include "effect/parallel/loop_interrupt.h"
 #include "effect/parallel/parallel_for.h"
 #include "effect/render/frame_values.h"
 #include "effect/render/glass_region.h"
@@ -19,6 +20,13 @@ VELLORA_NAMESPACE_BEGIN
 namespace {
 
 constexpr long kRowGrain = 32768;
+
+// The parts of the frame the driver's stages stand for, in thousandths (the shape had the first
+// tenth): the frost backdrop, the Windows code paths' tables, the glass rows.
+constexpr A_long kDrawSpanStart = 100;
+constexpr A_long kFrostSpanEnd = 500;
+constexpr A_long kTablesSpanEnd = 550;
+constexpr A_long kProgressEnd = VelloraInterrupt::kProgressTotal;
 
 template <typename Pixel>
 struct RowKernels;
@@ -53,6 +61,7 @@ void fillFrameValues(GlassRowContext<Pixel> &ctx) {
 template <typename Pixel>
 void buildFrostBackdrop(const PF_LayerDef &input, GlassRowContext<Pixel> &ctx) {
     if (!(ctx.info.frost > 0)) return;
+    velloraCheckInterrupt(kDrawSpanStart, kFrostSpanEnd);
     const int radius = computeFrostRadius(ctx.info.frost * ctx.info.scale.length);
     // The backdrop only reads the input world; its signature is the host-facing one.
     buildBoxBlurROI<Pixel, typename PixelTraits<Pixel>::Channel>(const_cast<PF_LayerDef *>(&input), ctx.field,
@@ -65,6 +74,7 @@ void renderRows(PF_LayerDef &output, GlassRowContext<Pixel> &ctx) {
     ctx.xFirst = region.xFirst;
     ctx.xLast = region.xLast;
     if (region.yEnd - region.yFirst <= 0) return;
+    velloraCheckInterrupt(kTablesSpanEnd, kProgressEnd);
     const long cost = std::max(region.xLast - region.xFirst, 0) + 1;
     const GlassRowContext<Pixel> &rows = ctx;
     if (ctx.info.edgeFocus > 0) {
@@ -86,6 +96,7 @@ struct FrameTables {
 template <typename Pixel>
 void buildFrameTables(GlassRowContext<Pixel> &ctx, FrameTables &tables) {
     const VelloraMaskField &field = ctx.field;
+    velloraCheckInterrupt(kFrostSpanEnd, kTablesSpanEnd);
     buildDepthFalloffBuffer(field, ctx.bevel, ctx.info.depth > 0, tables.falloff);
     ctx.falloffBuffer = &tables.falloff;
     buildAxisCoordinateTables(field, tables.axes);
@@ -97,10 +108,9 @@ void buildFrameTables(GlassRowContext<Pixel> &ctx, FrameTables &tables) {
 template <typename Pixel>
 void renderWithTables(PF_LayerDef &output, GlassRowContext<Pixel> &ctx) {
     FrameTables tables;
+    const ScratchVectorReturn<double> falloff{tables.falloff.values};
     buildFrameTables(ctx, tables);
     renderRows(output, ctx);
-    giveBackScratchVector(ctx.frost.pixels);
-    giveBackScratchVector(tables.falloff.values);
 }
 
 template <typename Pixel>
@@ -109,17 +119,17 @@ void renderGlass(const PF_LayerDef &input, PF_LayerDef &output, const GlassInfo 
     GlassRowContext<Pixel> ctx{output, 0, -1, input, field, info, 0, 0, 0, 0, {}, 0, 0, 0, 0, 0,
                                nullptr, nullptr, nullptr};
     fillFrameValues(ctx);
+    // The frame's big buffers serve the next frame.
+    const ScratchVectorReturn<Pixel> frost{ctx.frost.pixels};
     buildFrostBackdrop(input, ctx);
     // The curve's width in layer pixels, drawn on the render's grid.
     const double length = info.scale.length;
     ctx.bevel = velloraDepthFalloffScale(info.depth, ctx.minExtent, field.maxDistance / length, field.segmentCount) *
                 length;
-    // The frame's big buffers serve the next frame (should a row throw, they are simply freed).
     if constexpr (kWindowsPaths) {
         renderWithTables(output, ctx);
     } else {
         renderRows(output, ctx);
-        giveBackScratchVector(ctx.frost.pixels);
     }
 }
 

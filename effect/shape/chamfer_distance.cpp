@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <thread>
 
+#include "effect/parallel/loop_interrupt.h"
+
 VELLORA_NAMESPACE_BEGIN
 
 // Each pass takes a pixel's distance as the smallest of its own value and its neighbours' plus a
@@ -130,9 +132,13 @@ ChamferPasses::Unit ChamferPasses::unitAt(size_t u) const {
     return Unit{backward, u % 2 == 1, backward ? box_.y1 - step : box_.y0 + step, step};
 }
 
-void ChamferPasses::waitFor(size_t u, unsigned char level) const {
-    for (unsigned spins = 0; state_[u].load(std::memory_order_acquire) < level; ++spins)
+// False when the passes were abandoned while waiting: the unit waited for will never be done.
+bool ChamferPasses::waitFor(size_t u, unsigned char level) const {
+    for (unsigned spins = 0; state_[u].load(std::memory_order_acquire) < level; ++spins) {
+        if (abandoned_.load(std::memory_order_relaxed)) return false;
         if (spins >= 64) std::this_thread::yield();
+    }
+    return true;
 }
 
 void ChamferPasses::mark(size_t u, unsigned char level) { state_[u].store(level, std::memory_order_release); }
@@ -140,23 +146,17 @@ void ChamferPasses::mark(size_t u, unsigned char level) { state_[u].store(level,
 // First halves need the row passed before whole (its first half, and the pixel of its second half
 // next to them); second halves need their own row's first half and the row passed before. The
 // backward pass starts once the forward pass has ended.
-void ChamferPasses::waitForInputs(const Unit &unit) const {
+bool ChamferPasses::waitForInputs(const Unit &unit) const {
     const size_t passStart = unit.backward ? units_ / 2 : 0;
     const size_t rowStart = passStart + 2 * static_cast<size_t>(unit.step);
-    if (unit.second) {
-        waitFor(rowStart, kDone);
-        if (unit.step > 0) waitFor(rowStart - 1, kDone);
-    } else if (unit.step > 0) {
-        waitFor(rowStart - 2, kDone);
-        waitFor(rowStart - 1, kLeadDone);
-    } else if (unit.backward) {
-        waitFor(passStart - 1, kDone);
-    }
+    if (unit.second) return waitFor(rowStart, kDone) && (unit.step == 0 || waitFor(rowStart - 1, kDone));
+    if (unit.step > 0) return waitFor(rowStart - 2, kDone) && waitFor(rowStart - 1, kLeadDone);
+    return !unit.backward || waitFor(passStart - 1, kDone);
 }
 
 void ChamferPasses::runUnit(size_t u, double *cand, double &largest) {
     const Unit unit = unitAt(u);
-    waitForInputs(unit);
+    if (!waitForInputs(unit)) return;
     const Raster r{d_, width_, height_};
     // Forward: the left half [x0, split) first, then the right one from its pixel at split. Backward:
     // the right half first, then the left one from its pixel at split - 1.
@@ -189,12 +189,29 @@ void ChamferPasses::runUnit(size_t u, double *cand, double &largest) {
     mark(u, kDone);
 }
 
+// On the render's own thread the host is asked between bands of units; when it says stop, the
+// passes are abandoned, and threads waiting for a unit no one will run give up.
 void ChamferPasses::takePart() {
     if (units_ == 0) return;
     // Allocated before any unit is taken, so a failure leaves every unit to the other threads.
     std::vector<double> cand(static_cast<size_t>(box_.width()));
+    VelloraInterrupt *interrupt = velloraRenderInterrupt();
+    const size_t band = static_cast<size_t>(velloraCheckBand(box_.width()));
+    size_t nextCheck = 0;
     double largest = 0.0;
-    for (size_t u = next_.fetch_add(1); u < units_; u = next_.fetch_add(1)) runUnit(u, cand.data(), largest);
+    try {
+        for (size_t u = next_.fetch_add(1); u < units_ && !abandoned_.load(std::memory_order_relaxed);
+             u = next_.fetch_add(1)) {
+            if (interrupt != nullptr && u >= nextCheck) {
+                interrupt->check(static_cast<double>(u) / static_cast<double>(units_));
+                nextCheck = u + band;
+            }
+            runUnit(u, cand.data(), largest);
+        }
+    } catch (...) {
+        abandoned_.store(true, std::memory_order_relaxed);
+        throw;
+    }
     std::lock_guard<std::mutex> lock(largestMutex_);
     largest_ = std::max(largest_, largest);
 }

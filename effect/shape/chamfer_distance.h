@@ -37,8 +37,8 @@ private:
     static constexpr unsigned char kDone = 2;
 
     Unit unitAt(size_t u) const;
-    void waitFor(size_t u, unsigned char level) const;
-    void waitForInputs(const Unit &unit) const;
+    bool waitFor(size_t u, unsigned char level) const;
+    bool waitForInputs(const Unit &unit) const;
     void mark(size_t u, unsigned char level);
     void runUnit(size_t u, double *cand, double &largest);
 
@@ -49,6 +49,7 @@ private:
     size_t units_ = 0;
     std::unique_ptr<std::atomic<unsigned char>[]> state_;
     std::atomic<size_t> next_{0};
+    std::atomic<bool> abandoned_{false};  // a stopped render: no unit is taken or waited for
     mutable std::mutex largestMutex_;
     double largest_ = 0.0;
 };

@@ -1,6 +1,7 @@
 // The loops of the mask-field build. The Windows code paths spread them over the cores through the
-// parallel loop; the macOS code paths build the field on the render thread alone. Either way every
-// step runs once, and each writes only its own data.
+// parallel loop; the macOS code paths build the field on the render thread alone, asking the host
+// between bands of rows when it can stop the render. Either way every step runs once, and each
+// writes only its own data.
 #pragma once
 
 #include "effect/parallel/parallel_for.h"
@@ -14,6 +15,8 @@ template <typename Body>
 void forEachFieldRow(long rows, long columns, const Body &body) {
     if constexpr (kWindowsPaths) {
         velloraParallelFor(0, rows, columns, kFieldRowGrain, body);
+    } else if (VelloraInterrupt *interrupt = velloraRenderInterrupt()) {
+        velloraRunWatched(0, rows, body, *interrupt, velloraCheckBand(columns));
     } else {
         for (long y = 0; y < rows; ++y) body(y);
     }

@@ -8,6 +8,7 @@
 #include "effect/shape/mask_field_build.h"
 #include "effect/shape/shape_host_resources.h"
 #include "effect/memory/scratch_vectors.h"
+#include "effect/parallel/loop_interrupt.h"
 #include "effect/shape/coverage_raster.h"
 #include "effect/shape/grid_distances.h"
 #include "effect/shape/path_pixel_bounds.h"
@@ -45,9 +46,8 @@ bool buildFromMatte(const ShapeScan &scan, const PF_EffectWorld &matte, VelloraM
     } else {
         RasterVector<double> raster = scan.deep ? matteCoverageRaster<PF_Pixel16>(matte, width, height)
                                                : matteCoverageRaster<PF_Pixel>(matte, width, height);
-        const bool built = velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
-        giveBackScratchVector(raster);
-        return built;
+        const ScratchVectorReturn<double> shelved{raster};
+        return velloraBuildMaskFieldFromAlpha(raster, width, height, &field);
     }
 }
 
@@ -62,6 +62,7 @@ PF_Err maskAndBuild(const ShapeScan &scan, CheckedOutPath &path, ScratchWorld &m
     const PF_Err err = mask->PF_MaskWorldWithPath(scan.in_data->effect_ref, path.outlineAddress(), 0.0, 0.0,
                                                   false, 1.0, scan.in_data->quality, &matte.world(), &box);
     if (err != PF_Err_NONE) return err;
+    velloraCheckInterruptStep(0.5, 1.0);
     if (matte.hasPixels()) built = buildFromMatte(scan, matte.world(), field);
     return PF_Err_NONE;
 }
@@ -75,7 +76,9 @@ PF_Err scanConvert(const ShapeScan &scan, CheckedOutPath &path, VelloraMaskField
     {
         ScratchWorld matte(*scan.in_data);
         result = matte.create(scan.output.width, scan.output.height, scan.deep);
+        velloraCheckInterruptStep(0.1, 0.2);
         if (result == PF_Err_NONE && matte.hasPixels()) result = fillOpaqueWhite(scan, matte.world());
+        velloraCheckInterruptStep(0.2, 0.5);
         if (result == PF_Err_NONE) result = maskAndBuild(scan, path, matte, field, built);
         result = keepFirst(result, matte.dispose());
     }

@@ -32,8 +32,14 @@ std::string clockText(double seconds) {
     return text;
 }
 
-FrameProgress::FrameProgress(std::ostream &out, ProgressStyle style, std::size_t total)
-    : out_(out), style_(style), total_(total) {}
+FrameProgress::FrameProgress(std::ostream &out, ProgressStyle style, std::size_t total, bool terminal)
+    : out_(out), style_(style), terminal_(terminal), total_(total) {}
+
+void FrameProgress::frameUnderway(long long frame, double done, double seconds) {
+    const bool shown = terminal_ && (style_ == ProgressStyle::Counter || style_ == ProgressStyle::Lone);
+    if (!shown || seconds <= kSlowFrameSeconds) return;
+    counter("frame " + std::to_string(frame) + " at " + std::to_string(static_cast<int>(done * 100)) + " %");
+}
 
 void FrameProgress::frameDone(long long frame, double seconds, const std::string &file, double elapsed) {
     ++done_;
@@ -45,8 +51,15 @@ void FrameProgress::frameDone(long long frame, double seconds, const std::string
              << secondsText(seconds) << ": " << file << std::endl;
         return;
     case ProgressStyle::Lone:
-        if (seconds > kSlowFrameSeconds)
-            out_ << "vellora-render: wrote " << file << " in " << secondsText(seconds) << std::endl;
+        if (seconds > kSlowFrameSeconds) {
+            const std::string text = "wrote " + file + " in " + secondsText(seconds);
+            if (!lineOpen_) {
+                out_ << "vellora-render: " << text << std::endl;
+                return;
+            }
+            counter(text);  // over the frame's progress
+            breakLine();
+        }
         return;
     case ProgressStyle::Counter: {
         // Frames left take what the frames done took on average, at the same number at once.
@@ -64,6 +77,7 @@ void FrameProgress::finish(double elapsed) {
 }
 
 void FrameProgress::breakLine() {
+    std::lock_guard<std::mutex> hold(lineMutex_);
     if (!lineOpen_) return;
     out_ << std::endl;
     lineOpen_ = false;
@@ -75,6 +89,7 @@ double FrameProgress::sinceStart() const {
 
 // Rewrites the line in place, blanking what a longer line before it left.
 void FrameProgress::counter(const std::string &text) {
+    std::lock_guard<std::mutex> hold(lineMutex_);
     const std::string line = "vellora-render: " + text;
     out_ << '\r' << line;
     if (line.size() < counterWidth_) out_ << std::string(counterWidth_ - line.size(), ' ');

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -27,16 +28,19 @@ ProgressStyle progressStyle(bool quiet, bool sequence, std::size_t frameCount, b
 // "0:07", "12:30", "1:02:03": a duration as a person reads it, rounded up to whole seconds.
 std::string clockText(double seconds);
 
-// Not thread-safe: the caller serialises frameDone.
+// Not thread-safe: the caller serialises frameDone and finish; frameUnderway may come from any thread.
 class FrameProgress {
 public:
     // The render begins now.
-    FrameProgress(std::ostream &out, ProgressStyle style, std::size_t total);
+    FrameProgress(std::ostream &out, ProgressStyle style, std::size_t total, bool terminal = false);
 
     // A frame written: seconds it took from the start of its render to its file.
     void frameDone(long long frame, double seconds, const std::string &file) {
         frameDone(frame, seconds, file, sinceStart());
     }
+    // A frame that has been rendering for `seconds` is `done` (0 to 1) of the way: on a terminal the
+    // line says so; a log and --quiet hear nothing of it.
+    void frameUnderway(long long frame, double done, double seconds);
     // Ends the counter's line with the time the render took; nothing in the other styles.
     void finish() { finish(sinceStart()); }
     // Ends the counter's line as it stands, so that a message can follow on a line of its own.
@@ -52,6 +56,8 @@ private:
 
     std::ostream &out_;
     ProgressStyle style_;
+    bool terminal_;
+    std::mutex lineMutex_;  // the line is rewritten from the render threads too
     std::size_t total_, done_ = 0, counterWidth_ = 0;
     bool lineOpen_ = false;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

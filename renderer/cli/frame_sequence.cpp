@@ -11,6 +11,7 @@
 
 #include "headless/reduced_resolution.h"
 #include "renderer/cli/error_text.h"
+#include "renderer/cli/frame_stop.h"
 
 namespace vellora_render {
 
@@ -92,7 +93,7 @@ private:
         const std::unique_ptr<headless::World> frameInput = job_.inputFor ? job_.inputFor(frame) : nullptr;
         headless::World &input = frameInput ? *frameInput : *job_.input;
         std::shared_ptr<headless::World> output = outputWorld(request, input);
-        if (PF_Err err = host_.render(request, input, *output)) {
+        if (PF_Err err = renderFrame(host_, request, input, *output, frame, job_.progress)) {
             fail(frame, err, "frame " + std::to_string(frame) + ": the effect returned error " + describeError(err));
             return nullptr;
         }

@@ -1,4 +1,5 @@
 // vellora-render: drives the effect module through the headless host from the command line.
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -10,11 +11,14 @@
 #include "renderer/cli/cli_options.h"
 #include "renderer/cli/controls_report.h"
 #include "renderer/cli/error_text.h"
+#include "renderer/cli/frame_stop.h"
 #include "renderer/cli/exit_codes.h"
 #include "renderer/imagefiles/input_error.h"
 #ifndef _WIN32
 #include "renderer/imagefiles/linux/companion_files.h"
 #include "renderer/imagefiles/linux/interrupt_cleanup.h"
+#else
+#include "renderer/imagefiles/windows/console_stop.h"
 #endif
 #include "renderer/cli/render_run.h"
 #include "renderer/cli/usage_text.h"
@@ -70,10 +74,15 @@ int usageFailure(const std::string &message) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // A frame stops at the effect's next check, far within this.
+    void (*const stopFrames)() = [] { stopFramesUnderway(std::chrono::seconds(2)); };
 #ifndef _WIN32
     // Before any thread starts, so that every thread leaves the stopping signals to the cleanup.
-    // (On Windows a failed write removes its own temporary file; there is no such cleanup.)
     installInterruptCleanup();
+    setBeforeCleanup(stopFrames);
+#else
+    // A failed write removes its own temporary file; there is no other cleanup.
+    installConsoleStop(stopFrames);
 #endif
     try {
         const std::string module = defaultModule();

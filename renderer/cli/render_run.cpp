@@ -16,6 +16,7 @@
 #include "renderer/cli/frame_memory.h"
 #include "renderer/cli/frame_pattern.h"
 #include "renderer/cli/frame_progress.h"
+#include "renderer/cli/frame_stop.h"
 #include "renderer/cli/frame_requests.h"
 #include "renderer/cli/frame_sequence.h"
 #include "renderer/cli/input_frames.h"
@@ -109,7 +110,7 @@ int renderFirstWithMatte(headless::Host &host, FrameJob &job, const std::string 
     headless::World &input = frameInput ? *frameInput : *job.input;
     const auto output = headless::outputWorldFor(request, input.width(), input.height(), input.deep());
     host.setKeepMattes(true);
-    const PF_Err err = host.render(request, input, *output);
+    const PF_Err err = renderFrame(host, request, input, *output, frame, job.progress);
     host.setKeepMattes(false);
     if (err) return report(job, "frame " + std::to_string(frame) + ": the effect returned error " + describeError(err));
     headless::MatteCopy matte;
@@ -187,7 +188,7 @@ int runRender(headless::Host &host, const CliOptions &options) {
     job.writeOptions.keepTransparentColour = shape.associatedAlpha;
     const bool terminal = isatty(STDERR_FILENO) == 1;
     FrameProgress progress(std::cerr, progressStyle(options.quiet, sequence, job.frames.size(), terminal),
-                           job.frames.size());
+                           job.frames.size(), terminal);
     job.progress = &progress;
     const int status = renderAll(host, job, options.matteFile);
     progress.finish();

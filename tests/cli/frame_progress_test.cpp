@@ -83,4 +83,20 @@ TEST(FrameProgress, ALoneFrameSpeaksOnlyWhenSlow) {
     EXPECT_EQ(quiet.str(), "");
 }
 
+// Within a slow frame a terminal's line moves with the effect's progress and ends as the frame's
+// report; a log hears only the finished frame.
+TEST(FrameProgress, ASlowFrameShowsHowFarItHasComeOnATerminalOnly) {
+    std::ostringstream terminal, log;
+    FrameProgress shown(terminal, ProgressStyle::Lone, 1, true);
+    shown.frameUnderway(0, 0.1, 0.5);  // not slow yet
+    shown.frameUnderway(0, 0.4, 1.5);
+    shown.frameUnderway(0, 0.75, 2.0);
+    shown.frameDone(0, 2.5, "out.png", 2.5);
+    EXPECT_EQ(terminal.str(), "\rvellora-render: frame 0 at 40 %\rvellora-render: frame 0 at 75 %"
+                              "\rvellora-render: wrote out.png in 2.50 s\n");
+    FrameProgress unseen(log, ProgressStyle::Lines, 3, false);
+    unseen.frameUnderway(4, 0.4, 1.5);
+    EXPECT_EQ(log.str(), "");
+}
+
 }  // namespace

@@ -247,14 +247,21 @@ TEST_F(HeadlessTables, UtilityCallbacksServeCopyNewAndDisposeAtSlotsEightFourtee
     expectUnserved(utils, 552 / 8, {8, 14, 15}, "utils");
 }
 
-TEST_F(HeadlessTables, InteractionCallbacksServeAddParamAtSlotTwoOnly) {
+TEST_F(HeadlessTables, InteractionCallbacksServeAddParamAbortAndProgressInTheirSlots) {
     const PF_InteractCallbacks &inter = headless::interactCallbacks();
     typedef A_long (*AddParam)(void *, A_long, void *);
+    typedef A_long (*Abort)(void *);
+    typedef A_long (*Progress)(void *, A_long, A_long);
     alignas(8) unsigned char def[kParamDefBytes] = {};
     // Outside Params Setup the host refuses, but the slot is served (no unserved call recorded).
     EXPECT_EQ(slotAs<AddParam>(&inter, 2)(call->ref(), -1, def), PF_Err_BAD_CALLBACK_PARAM);
+    const long aborts = host.faults().count("abort"), progresses = host.faults().count("progress");
+    EXPECT_EQ(slotAs<Abort>(&inter, 3)(call->ref()), PF_Err_NONE);
+    EXPECT_EQ(slotAs<Progress>(&inter, 4)(call->ref(), 1, 2), PF_Err_NONE);
+    EXPECT_EQ(host.faults().count("abort") - aborts, 1);
+    EXPECT_EQ(host.faults().count("progress") - progresses, 1);
     EXPECT_TRUE(headless::unimplementedCalls().empty());
-    expectUnserved(&inter, 9, {2}, "inter");
+    expectUnserved(&inter, 9, {2, 3, 4}, "inter");
     for (int n = 9; n < 176 / 8; ++n) EXPECT_EQ(slotOf(&inter, n), nullptr) << "reserved slot " << n;
 }
 

@@ -1,5 +1,6 @@
 #include "renderer/imagefiles/linux/interrupt_cleanup.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
@@ -27,6 +28,8 @@ std::vector<std::string> &registry() {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+std::atomic<void (*)()> beforeCleanup{nullptr};
+
 bool ignored(int sig) {
     struct sigaction current {};
     return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
@@ -36,6 +39,7 @@ bool ignored(int sig) {
     int sig = 0;
     while (sigwait(&caught, &sig) != 0) {
     }
+    if (void (*first)() = beforeCleanup.load()) first();
     registryLock().lock();  // held to the end: no temporary file is created or registered any more
     for (const std::string &path : registry())
         if (!path.empty()) ::unlink(path.c_str());
@@ -86,6 +90,8 @@ int createRegisteredFile(const std::string &path, const std::function<int()> &cr
     errno = error;
     return fd;
 }
+
+void setBeforeCleanup(void (*first)()) { beforeCleanup = first; }
 
 void unregisterTemporaryFile(int slot) {
     if (slot < 0) return;

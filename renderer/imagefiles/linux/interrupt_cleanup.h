@@ -1,6 +1,7 @@
 // Temporary output files removed when the process is interrupted (SIGINT, SIGTERM, SIGHUP), so that
 // stopping a render midway, by Ctrl-C or a timeout, leaves no partial file behind. The signal then
-// takes its default course: the process ends as it would have without the cleanup.
+// takes its default course: the process ends as it would have without the cleanup. Before that, the
+// frames being rendered are asked to stop (setBeforeCleanup), so none runs on to its end.
 //
 // The signals are taken by a thread of their own (sigwait), not by a handler that interrupts
 // whichever thread they land on: the cleanup then holds the same lock as the creation of a
@@ -26,6 +27,9 @@ void installInterruptCleanup();
 // returned; *slot is the registration (or -1 when every slot is taken: the file is then only removed
 // by its owner). Once a cleanup has begun this waits until the process ends.
 int createRegisteredFile(const std::string &path, const std::function<int()> &create, int *slot);
+
+// What the signal's thread does first, before it removes the files: ends the frames underway.
+void setBeforeCleanup(void (*first)());
 
 // Forgets the slot (a no-op for -1); call it once the file was renamed or removed.
 void unregisterTemporaryFile(int slot);
