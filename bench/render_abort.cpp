@@ -3,8 +3,9 @@
 //   checks_cost  - frames rendered in pairs, one with the host's abort and progress slots served
 //                  (the effect asks between stages and bands of rows), one with both slots null (it
 //                  never asks); counter checks_cost_pct is the first's extra time over the second's
-//                  in percent, summed over all pairs (goal: at most 1); checks_cpu_pct the same
-//                  in the process's processor time, which a busy machine disturbs less.
+//                  in percent, summed over all pairs, and checks_cost_median_pct that of the
+//                  median pair (goal: at most 1); checks_cpu_pct the same in the process's
+//                  processor time, which a busy machine disturbs less.
 //   stop_latency - the host starts saying "stop" at 5 %, 15 %, ... 95 % of the frame's time (a
 //                  thread sets the user's stop flag; the host's abort and progress read it) and the
 //                  time from then until the render command returns is taken. Each stop is judged
@@ -22,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "bench/bench_pane.h"
 #include "headless/host.h"
@@ -88,19 +90,27 @@ void checksCost(benchmark::State &state) {
     const RenderRequest asked = frostRequest(true), unasked = frostRequest(false);
     secondsOf(host, asked, input, output);  // pool threads started, pages touched
     Spent withChecks, without;
+    std::vector<double> pairRatios;
     bool askedFirst = true;
     for (auto _ : state) {
         // Alternating the order keeps a warming or cooling machine from favouring one side.
+        Spent one, other;
         if (askedFirst) {
-            withChecks += spentOn(host, asked, input, output);
-            without += spentOn(host, unasked, input, output);
+            one = spentOn(host, asked, input, output);
+            other = spentOn(host, unasked, input, output);
         } else {
-            without += spentOn(host, unasked, input, output);
-            withChecks += spentOn(host, asked, input, output);
+            other = spentOn(host, unasked, input, output);
+            one = spentOn(host, asked, input, output);
         }
+        withChecks += one;
+        without += other;
+        pairRatios.push_back(one.wall / other.wall);
         askedFirst = !askedFirst;
     }
+    // The median pair: a burst of load from elsewhere spoils a pair or two, not the figure.
+    std::nth_element(pairRatios.begin(), pairRatios.begin() + pairRatios.size() / 2, pairRatios.end());
     state.counters["checks_cost_pct"] = 100.0 * (withChecks.wall - without.wall) / without.wall;
+    state.counters["checks_cost_median_pct"] = 100.0 * (pairRatios[pairRatios.size() / 2] - 1.0);
     state.counters["checks_cpu_pct"] = 100.0 * (withChecks.cpu - without.cpu) / without.cpu;
     state.counters["frame_ms"] = 1000.0 * without.wall / static_cast<double>(state.iterations());
 }
@@ -191,7 +201,7 @@ void moduleArgs(benchmark::internal::Benchmark *b) {
     b->ArgName("macpaths")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(checksCost)->Apply(moduleArgs)->Iterations(8);
+BENCHMARK(checksCost)->Apply(moduleArgs)->Iterations(15);
 BENCHMARK(stopLatencyBench)->Apply(moduleArgs)->Iterations(1);
 
 }  // namespace
