@@ -1,5 +1,5 @@
 // Ctrl-C, Ctrl-Break and the console's closing on Windows: the frames being rendered are asked to
-// stop first, then the system's own handling ends the process as it would have without this.
+// stop first, then the process ends with the status a Ctrl-C gives (STATUS_CONTROL_C_EXIT).
 // (The Linux build does the same through its signal thread; see linux/interrupt_cleanup.h.)
 #pragma once
 
