@@ -1,6 +1,6 @@
 // Reading the JSON files the renderer takes, on the same text in the same run, each round timed
 // in turn: a mask file of 1000000 vertices (about 67 MB) and a controls file of 1000000 keyframes of
-// one slider (about 45 MB), each read whole (strict parse, checks, the mask or the keys), against
+// one slider (about 34 MB), each read whole (strict parse, checks, the mask or the keys), against
 //   library: the JSON library's own parser building its value of the same text, without the strict
 //            rules, and
 //   events:  the same parser's event pass over the text with a handler that keeps nothing: the least
