@@ -119,6 +119,11 @@ protected:
     }
     void SetUp() override {
         if (::geteuid() != 0 || !fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "needs root and unshare to mount";
+        // Inside a chroot whose root is no mount point a namespace with private mounts cannot be
+        // made at all ("cannot change root filesystem propagation").
+        const ToolResult probe =
+            vellora_cli_tests::runProgram({"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/true"});
+        if (probe.status != 0) GTEST_SKIP() << "no mount namespace of its own here: " << probe.err;
         fs::create_directory(mount());
         fs::create_directory(seen());
     }
