@@ -38,15 +38,19 @@ std::optional<unsigned long long> kibibyteLine(const std::string &text, const st
     return std::nullopt;
 }
 
-// The address space left under the limit: what the process maps already counts against it.
-std::optional<unsigned long long> addressSpaceRoom(const std::string &root, std::optional<unsigned long long> limit) {
+// The address space left under the limit: what the process maps already counts against it, and so
+// do the stacks of the shared threads, which start with the first frame.
+std::optional<unsigned long long> addressSpaceRoom(const std::string &root, std::optional<unsigned long long> limit,
+                                                   const ThreadStacks &stacks) {
     if (!limit) return std::nullopt;
     const unsigned long long mapped = kibibyteLine(wholeFile(root + "/proc/self/status"), "VmSize:").value_or(0);
-    return *limit > mapped ? *limit - mapped : 0;
+    const unsigned long long taken = mapped + stacks.bytesEach * stacks.sharedThreads;
+    return *limit > taken ? *limit - taken : 0;
 }
 
-void keepLeast(std::optional<MemoryRoom> &least, std::optional<unsigned long long> bytes, const char *limitedBy) {
-    if (bytes && (!least || *bytes < least->bytes)) least = MemoryRoom{*bytes, limitedBy};
+void keepLeast(std::optional<MemoryRoom> &least, std::optional<unsigned long long> bytes, const char *limitedBy,
+               unsigned long long perThread = 0) {
+    if (bytes && (!least || *bytes < least->bytes)) least = MemoryRoom{*bytes, limitedBy, perThread};
 }
 
 std::optional<unsigned long long> ownAddressSpaceLimit() {
@@ -63,14 +67,18 @@ std::optional<unsigned long long> memAvailableIn(const std::string &meminfo) {
     return kibibyteLine(meminfo, "MemAvailable:");
 }
 
-std::optional<MemoryRoom> memoryRoomBelow(const std::string &root, std::optional<unsigned long long> addressSpaceLimit) {
+std::optional<MemoryRoom> memoryRoomBelow(const std::string &root, std::optional<unsigned long long> addressSpaceLimit,
+                                          const ThreadStacks &stacks) {
     std::optional<MemoryRoom> least;
     keepLeast(least, memAvailableIn(wholeFile(root + "/proc/meminfo")), "MemAvailable");
     keepLeast(least, cgroupMemoryRoom(root), "the cgroup's memory limit");
-    keepLeast(least, addressSpaceRoom(root, addressSpaceLimit), "the address-space limit, ulimit -v");
+    keepLeast(least, addressSpaceRoom(root, addressSpaceLimit, stacks), "the address-space limit, ulimit -v",
+              stacks.bytesEach);
     return least;
 }
 
-std::optional<MemoryRoom> availableMemory() { return memoryRoomBelow("", ownAddressSpaceLimit()); }
+std::optional<MemoryRoom> availableMemory() {
+    return memoryRoomBelow("", ownAddressSpaceLimit(), renderThreadStacks());
+}
 
 }  // namespace vellora_render

@@ -17,6 +17,13 @@ std::string frameText(long long width, long long height, bool deep) {
     return std::to_string(width) + " x " + std::to_string(height) + " at " + (deep ? "16" : "8") + " bits";
 }
 
+// The frames' buffers and, where the room counts them, the stacks of the threads they bring.
+unsigned long long plannedBytes(int framesAtOnce, long long frameCount, long long width, long long height, bool deep,
+                                bool inputPerFrame, const MemoryRoom &room) {
+    return renderBytes(framesAtOnce, frameCount, width, height, deep, inputPerFrame) +
+           static_cast<unsigned long long>(framesAtOnce) * kThreadsPerFrame * room.perThread;
+}
+
 }  // namespace
 
 unsigned long long renderBytes(int framesAtOnce, long long frameCount, long long width, long long height, bool deep,
@@ -40,13 +47,13 @@ FramePlan planFrames(int requested, long long frameCount, long long width, long 
     const auto usable = static_cast<unsigned long long>(static_cast<double>(available->bytes) * kUsableShare);
     const std::string room = gib(available->bytes) + " is available (" + available->limitedBy + ")";
     int n = wanted;
-    while (n > 1 && renderBytes(n, frameCount, width, height, deep, inputPerFrame) > usable) --n;
+    while (n > 1 && plannedBytes(n, frameCount, width, height, deep, inputPerFrame, *available) > usable) --n;
     plan.framesAtOnce = n;
-    const unsigned long long need = renderBytes(n, frameCount, width, height, deep, inputPerFrame);
+    const unsigned long long need = plannedBytes(n, frameCount, width, height, deep, inputPerFrame, *available);
     if (n < wanted)
         plan.note = "--jobs " + std::to_string(requested) + ": " + std::to_string(wanted) + " frames of " +
                     frameText(width, height, deep) + " at once need about " +
-                    gib(renderBytes(wanted, frameCount, width, height, deep, inputPerFrame)) + ", " + room +
+                    gib(plannedBytes(wanted, frameCount, width, height, deep, inputPerFrame, *available)) + ", " + room +
                     ": rendering " + std::to_string(n) + (n == 1 ? " frame" : " frames") + " at once";
     if (need > usable)
         plan.note += std::string(plan.note.empty() ? "" : "; ") + "rendering " + std::to_string(n) +

@@ -68,6 +68,26 @@ TEST(FrameMemory, PlanRunsAsManyFramesAsFit) {
     EXPECT_LT(renderBytes(2, 2, w, h, false), renderBytes(2, 3, w, h, false));
 }
 
+// Under an address-space limit each frame in flight also takes the stacks of the two threads it
+// brings (render and write): on a machine of many processors those reserve more than a small
+// frame's buffers. Memory the system counts by touched pages leaves them out.
+TEST(FrameMemory, StacksCountOnlyAgainstTheAddressSpace) {
+    const long long frames = 100, w = 1024, h = 1024;
+    const unsigned long long stack = 32ULL << 20;  // ulimit -s 32768
+    const unsigned long long twoWithStacks = renderBytes(2, frames, w, h, false) + 2 * 2 * stack;
+    const auto room = [&](const char *limitedBy, unsigned long long perThread) {
+        return MemoryRoom{static_cast<unsigned long long>(static_cast<double>(twoWithStacks) /
+                                                          vellora_render::kUsableShare) + 1,
+                          limitedBy, perThread};
+    };
+    EXPECT_EQ(planFrames(8, frames, w, h, false, room("the address-space limit, ulimit -v", stack)).framesAtOnce, 2);
+    EXPECT_GT(planFrames(8, frames, w, h, false, room("MemAvailable", 0)).framesAtOnce, 2);
+    const vellora_render::FramePlan one =
+        planFrames(8, frames, w, h, false, room("the address-space limit, ulimit -v", 64 * stack));
+    EXPECT_EQ(one.framesAtOnce, 1);
+    EXPECT_NE(one.note.find("the system may stop the render"), std::string::npos) << one.note;
+}
+
 TEST(FrameMemory, MemAvailableIsReadFromMeminfo) {
     const std::string meminfo =
         "MemTotal:       24683716 kB\n"

@@ -4,12 +4,16 @@
 // from a container, both at once), and the whole held against a render under ulimit -v.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "test_images.h"
 #include "tool_process.h"
@@ -131,21 +135,55 @@ TEST(MemoryRoom, TheLeastOfTheSystemTheCgroupAndTheAddressSpace) {
     }
 }
 
+// The shared threads' stacks are taken from the address space before any frame; each frame's own
+// threads are left for the plan, which learns their size from the room. Where the system's memory
+// is the least, stacks do not count: only their touched pages take any.
+TEST(MemoryRoom, ThreadStacksComeOutOfTheAddressSpaceOnly) {
+    TempDir dir;
+    lay(dir, {{"proc/meminfo", kMeminfo20GiB}, {"proc/self/status", "VmSize:\t  512000 kB\n"}});
+    const vellora_render::ThreadStacks stacks{8 * kMiB, 28};
+    const std::optional<MemoryRoom> tight = vellora_render::memoryRoomBelow(dir.path(), 4 * kGiB, stacks);
+    ASSERT_TRUE(tight);
+    EXPECT_EQ(tight->bytes, 4 * kGiB - 512000ULL * 1024 - 28 * 8 * kMiB);
+    EXPECT_EQ(tight->limitedBy, "the address-space limit, ulimit -v");
+    EXPECT_EQ(tight->perThread, 8 * kMiB);
+    const std::optional<MemoryRoom> loose = vellora_render::memoryRoomBelow(dir.path(), 64 * kGiB, stacks);
+    ASSERT_TRUE(loose);
+    EXPECT_EQ(loose->bytes, 20 * kGiB);
+    EXPECT_EQ(loose->perThread, 0u);
+    const std::optional<MemoryRoom> full = vellora_render::memoryRoomBelow(dir.path(), 600 * kMiB, stacks);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->bytes, 0u);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
 
+// The stack each new thread reserves, as ulimit -s sets it (glibc takes 2 MiB where it is unlimited).
+unsigned long long threadStackKiB() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 2048;
+    return (limit.rlim_cur + 4095) / 4096 * 4;
+}
+
 // Sixteen frames of a million pixels at once would need some 900 MiB; under ulimit -v 400000 (390
 // MiB) a plan from MemAvailable alone ran them all and failed with std::bad_alloc after three frames.
-// Planned within the limit, fewer run at once and every frame is written.
+// A plan that left out the threads' stacks failed the same way on fifteen processors, where the
+// effect's threads and the writers' helpers reserve 8 MiB each. Planned within the limit, fewer run
+// at once and every frame is written. The limit leaves room for the stacks of the processors' threads
+// as well, so that the frames fit on any machine.
 TEST(MemoryRoom, ARenderUnderAnAddressSpaceLimitRunsTheFramesThatFit) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
     TempDir dir;
     ASSERT_TRUE(vellora_cli_tests::writeImage(dir.file("in.png"), vellora_cli_tests::noiseImage(1024, 1024, 4, 8)));
+    const unsigned long long limitKiB =
+        400000 + 2ULL * std::max(1u, std::thread::hardware_concurrency()) * threadStackKiB();
+    const std::string limit = "ulimit -v " + std::to_string(limitKiB) + " && exec \"$0\" \"$@\"";
     const vellora_cli_tests::ToolResult r = vellora_cli_tests::runProgram(
-        {"/bin/sh", "-c", "ulimit -v 400000 && exec \"$0\" \"$@\"", VELLORA_RENDER_TOOL, "--mask", "rect:0,0,1024,1024",
+        {"/bin/sh", "-c", limit, VELLORA_RENDER_TOOL, "--mask", "rect:0,0,1024,1024",
          "--frames", "0-15", "--jobs", "16", dir.file("in.png"), dir.file("f_%d.png")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("vellora-render: --jobs 16: 16 frames of 1024 x 1024 at 8 bits at once need about"),

@@ -3,9 +3,13 @@
 // them to stored, fixed and dynamic blocks, cut into empty, tiny and many-block pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -145,4 +149,35 @@ TEST(ZlibPieces, EachPieceGoesOutBeforeTheNextIsMadeAndASinkThrowStopsThem) {
                                     }),
                  std::runtime_error);
     EXPECT_EQ(filled, 2u);  // the header and pieces 0 and 1 went out; the throw came with piece 1
+}
+
+// Frames that finish rendering together are written spread at once: their streams share one set of
+// helpers, at most one fewer than the processors, which each stream takes back when it ends. Counted
+// as the most pieces being made at one moment, each piece taking a millisecond.
+TEST(ZlibPieces, StreamsAtOnceShareOneSetOfHelpers) {
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    std::atomic<int> filling{0}, most{0};
+    const PieceFill fill = [&](std::size_t, Bytes &bytes) {
+        const int now = ++filling;
+        for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+        }
+        bytes.assign(256, 7);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --filling;
+    };
+    const auto stream = [&] { return zlibStreamInPieces(64, ZlibEffort::Fastest, true, kDeflaters[0].make, fill); };
+    const int streams = 4;
+    std::vector<std::thread> writers;
+    for (int i = 0; i < streams; ++i) writers.emplace_back(stream);
+    for (std::thread &w : writers) w.join();
+    EXPECT_LE(most.load(), streams + static_cast<int>(hardware) - 1);
+
+    // Every helper is free again: a lone stream works on more than its own thread.
+    most = 0;
+    Bytes data;
+    EXPECT_EQ(inflateZlib(stream(), &data, 64 * 256), "");
+    EXPECT_EQ(data, Bytes(64 * 256, 7));
+    if (hardware > 1) {
+        EXPECT_GT(most.load(), 1);
+    }
 }

@@ -87,6 +87,46 @@ private:
     uLong adler_ = 1;
 };
 
+// Helper threads of every stream being written at once, together at most one fewer than the
+// processors. Frames of a sequence that finish rendering together are all written spread, and a full
+// set of helpers each would only share the same processors while every thread's stack took its
+// share of the address space (which ulimit -v bounds). A stream takes what is free and gives it back.
+class HelperBudget {
+public:
+    static HelperBudget &process() {
+        static HelperBudget budget(std::max(1u, std::thread::hardware_concurrency()) - 1);
+        return budget;
+    }
+
+    // Up to `wanted` helpers, fewer or none when other streams hold them; given back when the
+    // grant ends.
+    class Grant {
+    public:
+        Grant(HelperBudget &budget, std::size_t wanted) : budget_(budget), count_(budget.take(wanted)) {}
+        ~Grant() { budget_.free_ += count_; }
+        Grant(const Grant &) = delete;
+        Grant &operator=(const Grant &) = delete;
+        std::size_t count() const { return count_; }
+
+    private:
+        HelperBudget &budget_;
+        std::size_t count_;
+    };
+
+private:
+    std::size_t take(std::size_t wanted) {
+        std::size_t free = free_.load();
+        std::size_t got = 0;
+        do {
+            got = std::min(free, wanted);
+        } while (got > 0 && !free_.compare_exchange_weak(free, free - got));
+        return got;
+    }
+
+    explicit HelperBudget(std::size_t count) : free_(count) {}
+    std::atomic<std::size_t> free_;
+};
+
 }  // namespace
 
 void zlibStreamInPieces(std::size_t pieces, ZlibEffort effort, bool spread, const DeflaterMaker &makeDeflater,
@@ -116,10 +156,10 @@ void zlibStreamInPieces(std::size_t pieces, ZlibEffort effort, bool spread, cons
             queue.ready(i);
         }
     };
-    const unsigned hardware = spread ? std::max(1u, std::thread::hardware_concurrency()) : 1u;
+    const HelperBudget::Grant granted(HelperBudget::process(), spread ? queue.count() - 1 : 0);
     std::vector<std::thread> helpers;
-    helpers.reserve(hardware);
-    for (std::size_t t = 1; t < std::min<std::size_t>(hardware, queue.count()); ++t) {
+    helpers.reserve(granted.count());
+    for (std::size_t t = 0; t < granted.count(); ++t) {
         try {
             helpers.emplace_back(work);
         } catch (const std::system_error &) {
