@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -143,10 +144,10 @@ private:
                 fail(name + " needs \"time\" and \"vertices\"");
             const double time = number(list[i]["time"], name + ".time");
             if (!times.insert(time).second) fail(name + " repeats the time " + list[i]["time"].dump());
-            const std::vector<PF_PathVertex> keyed = vertices(list[i]["vertices"], name + ".vertices");
+            std::vector<PF_PathVertex> keyed = vertices(list[i]["vertices"], name + ".vertices");
             if (mask.keyframeCount() > 0 && keyed.size() != mask.outlineAtSeconds(time).vertices.size())
                 fail(name + " has another number of vertices than the keys before it");
-            mask.addKeyframe(time, keyed);
+            mask.addKeyframe(time, std::move(keyed));
         }
     }
 
