@@ -48,6 +48,27 @@ std::string readCapped(const std::string &path, const std::string &source) {
     return text;
 }
 
+// RapidJSON's reader relies on the NUL after the text, but its check of a string's UTF-8 takes the
+// bytes a lead byte announces without looking at them first: a lead byte of a character of three or
+// four bytes among the text's last ones has it read up to three bytes past the NUL. Such a text,
+// which is no valid JSON, is read from a copy with NULs after it; any other straight.
+bool endsInCutCharacter(const std::string &text) {
+    for (std::size_t i = text.size() < 3 ? 0 : text.size() - 3; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0xE0) return true;
+    return false;
+}
+
+rapidjson::ParseResult read(const std::string &text, StrictBuilder &builder) {
+    rapidjson::Reader reader;
+    if (!endsInCutCharacter(text)) {
+        rapidjson::StringStream stream(text.c_str());
+        return reader.Parse<kStrictReaderFlags>(stream, builder);
+    }
+    const std::string padded = text + std::string(4, '\0');
+    rapidjson::StringStream stream(padded.c_str());
+    return reader.Parse<kStrictReaderFlags>(stream, builder);
+}
+
 }  // namespace
 
 StrictJson parseStrictJson(const std::string &text, const std::string &source, const std::vector<JsonPath> &records) {
@@ -55,9 +76,7 @@ StrictJson parseStrictJson(const std::string &text, const std::string &source, c
     if (nul != std::string::npos)
         throw InputError(source + " holds a NUL byte at offset " + std::to_string(nul));
     StrictBuilder builder(source, records);
-    rapidjson::Reader reader;
-    rapidjson::StringStream stream(text.c_str());
-    const rapidjson::ParseResult result = reader.Parse<kStrictReaderFlags>(stream, builder);
+    const rapidjson::ParseResult result = read(text, builder);
     if (!result) {
         JsonRefusal refusal = builder.refusal(result.Offset());
         if (result.Code() != rapidjson::kParseErrorTermination || !refusal.reason)

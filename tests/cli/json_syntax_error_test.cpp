@@ -12,7 +12,9 @@ namespace {
 
 std::string refusal(const std::string &text) {
     try {
-        vellora_render::parseStrictJson(text, "mask file m.json");
+        // A copy holds no more bytes than its text and the NUL after it: the sanitizers see a read
+        // past them.
+        vellora_render::parseStrictJson(std::string(text), "mask file m.json");
     } catch (const vellora_render::InputError &e) {
         return e.what();
     }
@@ -46,6 +48,11 @@ TEST(JsonSyntaxError, SaysWhyWhereAndWhat) {
          "a \\u escape of a low surrogate without a high one before it in a string at line 1, column 8: \"x\\udc00y\""},
         {"{\"\\udc00\": 1}", "a \\u escape of a low surrogate without a high one before it in a string at line 1, column 2: \"\\udc00\""},
         {"[\"ab", "a string without its closing quote at line 1, column 2: \"ab"},
+        // A character cut by the end of the text, whose bytes the reader's check of UTF-8 once took
+        // from past the end (seen by the sanitizers).
+        {"[\"" + std::string(40, 'a') + "\xF0", "a string that is not UTF-8 at line 1, column 2: \"" + std::string(40, 'a') + "\\xF0"},
+        {"{\"\xE2\x82", "a string that is not UTF-8 at line 1, column 2: \"\\xE2\\x82"},
+        {"[\"\xF4\x8F\xBF", "a string that is not UTF-8 at line 1, column 2: \"\\xF4\\x8F\\xBF"},
         {"[\"" + std::string(100, 'k') + "\\q\"]",
          "an unknown escape in a string at line 1, column 2: \"" + std::string(63, 'k') + "... (and 40 more bytes)"},
     };
