@@ -1,14 +1,17 @@
 // Reading the JSON files the renderer takes, on the same text in the same run, each round timed
 // in turn: a mask file of 1000000 vertices (about 67 MB) and a controls file of 1000000 keyframes of
 // one slider (about 34 MB), each read whole (strict parse, checks, the mask or the keys), against
-//   library: the JSON library's own parser building its value of the same text, without the strict
-//            rules, and
-//   events:  the same parser's event pass over the text with a handler that keeps nothing: the least
-//            any reader through it can cost;
-// and for the mask file, against reading it as the library's whole value walked afterwards (values),
+//   library: nlohmann's parser building its value of the same text, without the strict rules, the
+//            outside reference;
+//   events:  the same parser's event pass over the text with a handler that keeps nothing, and
+//   reader_events: the same of RapidJSON's reader, going as the renderer's reading does
+//            (strict_json_builder.h): the least any reading through either can cost;
+// and for the mask file, against reading it as nlohmann's whole value walked afterwards (values),
 // the way it was read before its vertices were taken as records.
 // Reading must be linear and well under a second; the counters give each time, the ratios and the
-// text's size, in processor time of the reading thread. The library's value is freed outside the
+// text's size, in processor time of the reading thread. first_ms is the benchmark's first read,
+// which is the first in its process when the benchmark runs alone (--benchmark_filter=mask or
+// =controls), whose memory is all fresh from the system. The library's value is freed outside the
 // timing.
 #include <benchmark/benchmark.h>
 
@@ -20,11 +23,13 @@
 #include <time.h>
 
 #include <nlohmann/json.hpp>
+#include <rapidjson/reader.h>
 
 #include "headless/host.h"
 #include "renderer/cli/controls_file.h"
 #include "renderer/cli/frame_rate.h"
 #include "renderer/cli/masks/mask_file.h"
+#include "renderer/cli/strict_json_builder.h"
 
 namespace {
 
@@ -69,6 +74,18 @@ struct NoHandler : nlohmann::json_sax<nlohmann::json> {
     bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
 };
 
+// The same for RapidJSON's reader.
+struct NoReaderHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, NoReaderHandler> {
+    bool Default() { return true; }
+};
+
+bool readerEvents(const std::string &text) {
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(text.c_str());
+    NoReaderHandler handler;
+    return !reader.Parse<vellora_render::kStrictReaderFlags>(stream, handler).IsError();
+}
+
 // The thread's processor time: the machine is shared, and waiting for a core is no part of reading.
 double secondsOf(const std::function<void()> &run) {
     const auto now = [] {
@@ -81,11 +98,14 @@ double secondsOf(const std::function<void()> &run) {
     return now() - start;
 }
 
-void readAgainstLibrary(benchmark::State &state, const std::string &text, const std::function<void()> &read,
+// `first`: the file's first read in the process, kept across the benchmark's repetitions.
+void readAgainstLibrary(benchmark::State &state, const std::string &text, double *first, const std::function<void()> &read,
                         const std::function<void()> &asValues = nullptr) {
-    double reader = 0.0, library = 0.0, events = 0.0, values = 0.0;
+    double reader = 0.0, library = 0.0, events = 0.0, readerEvents = 0.0, values = 0.0;
     for (auto _ : state) {
-        reader += secondsOf(read);
+        const double once = secondsOf(read);
+        if (*first == 0.0) *first = once;
+        reader += once;
         if (asValues) values += secondsOf(asValues);
         nlohmann::json value;
         library += secondsOf([&] { value = nlohmann::json::parse(text); });
@@ -94,11 +114,16 @@ void readAgainstLibrary(benchmark::State &state, const std::string &text, const 
             NoHandler handler;
             benchmark::DoNotOptimize(nlohmann::json::sax_parse(text, &handler));
         });
+        readerEvents += secondsOf([&] { benchmark::DoNotOptimize(::readerEvents(text)); });
     }
     const double rounds = static_cast<double>(state.iterations());
     state.counters["read_ms"] = 1000.0 * reader / rounds;
     state.counters["library_ms"] = 1000.0 * library / rounds;
     state.counters["events_ms"] = 1000.0 * events / rounds;
+    state.counters["reader_events_ms"] = 1000.0 * readerEvents / rounds;
+    state.counters["first_ms"] = 1000.0 * *first;
+    state.counters["reader_events/events"] = readerEvents / events;
+    state.counters["first/library"] = *first / (library / rounds);
     state.counters["read/library"] = reader / library;
     state.counters["read/events"] = reader / events;
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
@@ -111,8 +136,9 @@ void readAgainstLibrary(benchmark::State &state, const std::string &text, const 
 void registerAll() {
     static const std::string mask = maskFileText(), controls = controlsFileText();
     benchmark::RegisterBenchmark("StrictJson/mask_file_1000000_vertices", [](benchmark::State &state) {
+        static double first = 0.0;
         readAgainstLibrary(
-            state, mask, [] { benchmark::DoNotOptimize(vellora_render::parseMaskJson(mask, "bench").keyframeCount()); },
+            state, mask, &first, [] { benchmark::DoNotOptimize(vellora_render::parseMaskJson(mask, "bench").keyframeCount()); },
             [] {
                 const vellora_render::JsonRecordArrays none;
                 benchmark::DoNotOptimize(
@@ -128,7 +154,8 @@ void registerAll() {
             return;
         }
         const vellora_render::ShotContext context{host.controls(), 0, vellora_render::parseFrameRate("24")};
-        readAgainstLibrary(state, controls, [&] {
+        static double first = 0.0;
+        readAgainstLibrary(state, controls, &first, [&] {
             benchmark::DoNotOptimize(vellora_render::parseControlsJson(controls, "bench", context).controls);
         });
     })->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
+#include <utility>
 
 namespace headless {
 
@@ -32,11 +33,11 @@ AnimatedMask::AnimatedMask(MaskOutline still) : open_(still.open) {
     keys_.emplace(0.0, std::move(still.vertices));
 }
 
-void AnimatedMask::addKeyframe(double seconds, const std::vector<PF_PathVertex> &vertices) {
+void AnimatedMask::addKeyframe(double seconds, std::vector<PF_PathVertex> vertices) {
     if (!std::isfinite(seconds)) throw std::invalid_argument("keyframe time is not finite");
     if (!keys_.empty() && keys_.begin()->second.size() != vertices.size())
         throw std::invalid_argument("keyframes of one mask need the same number of vertices");
-    keys_[seconds] = vertices;
+    keys_[seconds] = std::move(vertices);
 }
 
 MaskOutline AnimatedMask::outlineAtSeconds(double seconds) const {

@@ -18,8 +18,9 @@ public:
 
     // Keys the outline's vertices at `seconds`, replacing a key at the same moment. Every key has the
     // same number of vertices: the host keeps one vertex list and only moves it. Throws
-    // std::invalid_argument on a different count or a non-finite time.
-    void addKeyframe(double seconds, const std::vector<PF_PathVertex> &vertices);
+    // std::invalid_argument on a different count or a non-finite time. A list handed over is kept
+    // as it is: a file's million vertices are not copied.
+    void addKeyframe(double seconds, std::vector<PF_PathVertex> vertices);
 
     void setOpen(bool open) { open_ = open; }
     bool open() const { return open_; }

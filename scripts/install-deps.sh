@@ -14,11 +14,12 @@ purpose=${1:-test}
 # The modules and the renderer: the build tools, the renderer's image libraries (OpenImageIO for
 # every format, libtiff beside it for a TIFF file's strips; libpng and libdeflate for reading its own
 # PNG files, ISA-L for writing them; stb's reader, header-only, for the PNG codec of the Windows build,
-# which a whole Linux build also compiles), its JSON reader and its allocator (jemalloc, for huge
-# pages); ffmpeg, which the demo and the tests of the standard output use.
+# which a whole Linux build also compiles), its JSON reader (RapidJSON's, header-only, into
+# nlohmann's values) and its allocator (jemalloc, for huge pages); ffmpeg, which the demo and the
+# tests of the standard output use.
 demo_packages=(cmake g++ make pkg-config
-               libopenimageio-dev libtiff-dev nlohmann-json3-dev zlib1g-dev libpng-dev libdeflate-dev libisal-dev
-               libstb-dev libjemalloc-dev
+               libopenimageio-dev libtiff-dev nlohmann-json3-dev rapidjson-dev zlib1g-dev libpng-dev libdeflate-dev
+               libisal-dev libstb-dev libjemalloc-dev
                # the demo pipes its lens sequence into ffmpeg for an animated WebP: some 55 packages
                # and 80 MiB beyond the above, which already bring ffmpeg's codec libraries
                ffmpeg)

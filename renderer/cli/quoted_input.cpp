@@ -7,7 +7,7 @@ namespace vellora_render {
 namespace {
 
 // Where to cut so that no UTF-8 character is split: back over its continuation bytes.
-std::size_t cutAt(const std::string &text, std::size_t limit) {
+std::size_t cutAt(std::string_view text, std::size_t limit) {
     std::size_t cut = limit;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     return cut;
@@ -17,7 +17,7 @@ std::string restSaid(std::size_t rest) { return " (and " + std::to_string(rest) 
 
 // The length of the well-formed UTF-8 character at text[at] (no overlong form, no surrogate, nothing
 // past U+10FFFF), or 0 when the byte there starts none.
-std::size_t characterLength(const std::string &text, std::size_t at) {
+std::size_t characterLength(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) -> unsigned { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0; };
     const unsigned lead = byte(0);
     if (lead < 0x80) return 1;
@@ -44,7 +44,7 @@ std::size_t characterLength(const std::string &text, std::size_t at) {
 
 // A byte that is no part of a UTF-8 character, or a control character, would reach the terminal raw:
 // each is written as \xNN.
-std::string escaped(const std::string &text) {
+std::string escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -65,19 +65,21 @@ std::string escaped(const std::string &text) {
 
 }  // namespace
 
-std::string quoted(const std::string &text) {
+std::string quoted(std::string_view text) {
     if (text.size() <= kQuotedInputLimit) return "\"" + escaped(text) + "\"";
     const std::size_t cut = cutAt(text, kQuotedInputLimit);
     return "\"" + escaped(text.substr(0, cut)) + "...\"" + restSaid(text.size() - cut);
 }
 
-std::string shortened(const std::string &text, std::size_t limit) {
+std::string quoted(const std::string &text) { return quoted(std::string_view(text)); }
+
+std::string shortened(std::string_view text, std::size_t limit) {
     if (text.size() <= limit) return escaped(text);
     const std::size_t cut = cutAt(text, limit);
     return escaped(text.substr(0, cut)) + "..." + restSaid(text.size() - cut);
 }
 
-std::string headOf(const std::string &text, std::size_t limit) {
+std::string headOf(std::string_view text, std::size_t limit) {
     if (text.size() <= limit) return escaped(text);
     return escaped(text.substr(0, cutAt(text, limit))) + "...";
 }

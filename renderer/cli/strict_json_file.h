@@ -3,9 +3,14 @@
 // asks: a key given twice in one object and a NUL byte anywhere are refused, as the parser would
 // otherwise let the last value win and ignore everything after the NUL without a word, and so is
 // nesting deeper than kMaxJsonDepth, which the readers of the value and its messages could not
-// follow without running out of stack. Reading costs time in proportion to the text. Every message
-// names the file by `what` and its path, repeats user text only in short (quoted_input.h) and gives
-// the system's own reason where there is one.
+// follow without running out of stack. Reading costs time in proportion to the text.
+//
+// The text goes through RapidJSON's reader (strict_json_builder.h), whose bare event pass takes
+// about two thirds of the time of nlohmann's (bench/strict_json.cpp), into nlohmann's value, which
+// the rest of the tool reads. Every number and string is the value nlohmann's own parser would
+// give, and what that parser refuses is refused, but for zero written with an exponent past 308
+// ("0e400"), which the reader takes for a number beyond range. Every message names the file by `what` and its path, repeats user text only in
+// short (quoted_input.h) and gives the system's own reason where there is one.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +43,7 @@ struct StrictJson {
 // The file's JSON value. `what` names the kind of file in messages ("mask file"). Throws InputError:
 //   cannot open mask file PATH: Permission denied          (or Is a directory, not a regular file...)
 //   mask file PATH is larger than 268435456 bytes (...)
-//   mask file PATH is not valid JSON: ...
+//   mask file PATH is not valid JSON: expected ',' or ']' after an array's element at line 3, column 9: }
 //   mask file PATH holds a NUL byte at offset 17
 //   mask file PATH: the key "x" appears twice in one object
 //   mask file PATH nests arrays and objects more than 64 deep

@@ -184,10 +184,15 @@ TEST(StrictJsonFile, ClaimedArraysHoldTheLibrarysElements) {
                   {"m": 1, "n": 2, "o": 3, "p": 4}, {"q": 1, "r": 2}, {"a": 5}]})",
         // Nesting to the bound inside a taken-back element of a claimed array.
         R"({"v": [{"a": )" + deep + "}]}",
+        // Text in records, also in records taken back after it, and the text of the records after
+        // those; every kind of number side by side.
+        R"({"v": [{"s": "a", "t": ["b", "c"], "o": {}}, {"s": "d", "t": ["e", {"f": "g"}]}, {"s": "h\u00e9", "t": []},
+                  {"n": [0, -0, -0.0, 1.5, -7, 18446744073709551615, 18446744073709551616, 1e-400, true, null, "i"]}]})",
     };
     for (const std::string &text : rows) {
         const auto file = parseStrictJson(text, "m", claims);
-        EXPECT_EQ(expanded(file.value, file.records), nlohmann::json::parse(text)) << text;
+        // As text, which also tells 1 from 1.0 and -0.0 from 0.0.
+        EXPECT_EQ(expanded(file.value, file.records).dump(), nlohmann::json::parse(text).dump()) << text;
         EXPECT_TRUE(file.records.of(file.value["v"])) << text;
     }
     const struct {

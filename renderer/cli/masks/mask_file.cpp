@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,10 +25,8 @@ struct VertexNames {
     int x, y, in, out;
 };
 
-bool finiteNumber(const json &value, double *out) {
-    if (!value.is_number()) return false;
-    *out = value.get<double>();
-    return std::isfinite(*out);
+bool finiteNumber(const JsonRecords &records, std::size_t index, double *out) {
+    return records.number(index, out) && std::isfinite(*out);
 }
 
 // A vertex read straight from its record. False for anything the checks below would refuse, which
@@ -38,14 +37,14 @@ bool recordVertex(const JsonRecords &records, std::size_t i, const VertexNames &
         const JsonRecords::Member *m = &records.member(at);
         const int name = static_cast<int>(m->name);
         if (name == names.x || name == names.y) {
-            if (m->length >= 0 || !finiteNumber(records.value(m->first), name == names.x ? &v->x : &v->y))
+            if (m->length >= 0 || !finiteNumber(records, m->first, name == names.x ? &v->x : &v->y))
                 return false;
             (name == names.x ? x : y) = true;
         } else if (name == names.in || name == names.out) {
             if (m->length != 2) return false;
             double *dx = name == names.in ? &v->tan_in_x : &v->tan_out_x;
             double *dy = name == names.in ? &v->tan_in_y : &v->tan_out_y;
-            if (!finiteNumber(records.value(m->first), dx) || !finiteNumber(records.value(m->first + 1), dy))
+            if (!finiteNumber(records, m->first, dx) || !finiteNumber(records, m->first + 1, dy))
                 return false;
         } else {
             return false;
@@ -143,10 +142,10 @@ private:
                 fail(name + " needs \"time\" and \"vertices\"");
             const double time = number(list[i]["time"], name + ".time");
             if (!times.insert(time).second) fail(name + " repeats the time " + list[i]["time"].dump());
-            const std::vector<PF_PathVertex> keyed = vertices(list[i]["vertices"], name + ".vertices");
+            std::vector<PF_PathVertex> keyed = vertices(list[i]["vertices"], name + ".vertices");
             if (mask.keyframeCount() > 0 && keyed.size() != mask.outlineAtSeconds(time).vertices.size())
                 fail(name + " has another number of vertices than the keys before it");
-            mask.addKeyframe(time, keyed);
+            mask.addKeyframe(time, std::move(keyed));
         }
     }
 
