@@ -1,4 +1,4 @@
-// The strict reader's value (strict_json_file.h), built from the events of RapidJSON's reader one
+// The strict reader's value (strict_json.h), built from the events of RapidJSON's reader one
 // at a time and without recursion. The builder refuses a key repeated in one object (the object
 // being built answers that) and nesting beyond kMaxJsonDepth by throwing InputError, and a string or
 // number that nlohmann's own parser would refuse (a \u escape of a lone low surrogate, a number
@@ -21,7 +21,7 @@
 #include <rapidjson/reader.h>
 
 #include "renderer/cli/json_syntax_error.h"
-#include "renderer/cli/strict_json_file.h"
+#include "renderer/cli/strict_json.h"
 
 namespace vellora_render {
 

@@ -9,36 +9,23 @@
 // about two thirds of the time of nlohmann's (bench/strict_json.cpp), into nlohmann's value, which
 // the rest of the tool reads. Every number and string is the value nlohmann's own parser would
 // give, and what that parser refuses is refused, but for zero written with an exponent past 308
-// ("0e400"), which the reader takes for a number beyond range. Every message names the file by `what` and its path, repeats user text only in
-// short (quoted_input.h) and gives the system's own reason where there is one.
+// ("0e400"), which the reader takes for a number beyond range. Every message names the file by
+// `what` and its path, repeats user text only in short (quoted_input.h) and gives the system's own
+// reason where there is one.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "renderer/cli/json_records.h"
+#include "renderer/cli/strict_json.h"
 
 namespace vellora_render {
 
 // Far beyond any mask or control file a user writes, and well within memory.
 constexpr std::uintmax_t kMaxJsonFileBytes = std::uintmax_t(256) << 20;
-
-// Arrays and objects within one another: a mask file needs 5 levels, a controls file 7.
-constexpr std::size_t kMaxJsonDepth = 64;
-
-// A place in a document: member names from the top, "*" for any name or index.
-using JsonPath = std::vector<std::string>;
-
-// A document whose arrays at the claimed paths are held as JsonRecords, each behind a marker in
-// `value` at its place (json_records.h).
-struct StrictJson {
-    nlohmann::json value;
-    JsonRecordArrays records;
-};
 
 // The file's JSON value. `what` names the kind of file in messages ("mask file"). Throws InputError:
 //   cannot open mask file PATH: Permission denied          (or Is a directory, not a regular file...)
