@@ -66,11 +66,23 @@ cmake -S . -B build/macos -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmak
 after_configure cmake --build build/macos -j"$jobs"
 after_configure ctest --test-dir build/macos --output-on-failure
 
+# LeakSanitizer's own tracer now and then crashes as a process ends ("Tracer caught signal 11"),
+# after everything in it has passed: a fault of the sanitizer's runtime, seen once here and widely
+# elsewhere, not a leak. When it said so, the tests that failed run once more; a leak report or a
+# failed test fails again there and fails the stage.
+sanitized_ctest() {
+  local dir=$1
+  ctest --test-dir "$dir" --output-on-failure && return 0
+  grep -q "Tracer caught signal" "$dir/Testing/Temporary/LastTest.log" || return 1
+  echo "== LeakSanitizer's tracer crashed: the failed tests once more"
+  ctest --test-dir "$dir" --output-on-failure --rerun-failed
+}
+
 stage sanitize
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Release -DVELLORA_SANITIZE=ON -DVELLORA_BUILD_BENCH=OFF
 after_configure cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  after_configure ctest --test-dir build/sanitize --output-on-failure
+  after_configure sanitized_ctest build/sanitize
 
 stage tsan
 # ThreadSanitizer: the parallel loop, the cache, the render and host-threading tests (the unit and
